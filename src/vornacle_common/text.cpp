@@ -1,0 +1,125 @@
+#include "vornacle_common/text.hpp"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+#include <utf8.h>
+
+namespace vornacle_common::text {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Code points of bytes 0x80-0x9F; the undefined five map to themselves.
+constexpr std::array<char32_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
+};
+
+void append_utf8(std::string& out, char32_t cp) { utf8::append(static_cast<std::uint32_t>(cp), std::back_inserter(out)); }
+
+template <bool BigEndian>
+std::string decode_utf16(std::span<const std::uint8_t> bytes) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const std::uint8_t hi = bytes[2 * i + (BigEndian ? 0 : 1)];
+        const std::uint8_t lo = bytes[2 * i + (BigEndian ? 1 : 0)];
+        units[i] = static_cast<char16_t>(hi << 8 | lo);
+    }
+    std::string out = utf16_to_utf8(units);
+    if (bytes.size() % 2 != 0) append_utf8(out, kReplacement);  // odd trailing byte
+    return out;
+}
+
+// Our strings are UTF-8; stray bytes are carried as U+FFFD.
+std::string valid_utf8(std::string_view text) {
+    if (utf8::is_valid(text.begin(), text.end())) return std::string(text);
+    std::string out;
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(out), kReplacement);
+    return out;
+}
+
+}  // namespace
+
+std::string decode_windows1252(std::span<const std::uint8_t> bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::uint8_t b : bytes) {
+        if (b < 0x80) {
+            out.push_back(static_cast<char>(b));
+        } else {
+            append_utf8(out, b < 0xA0 ? kHighControls[b - 0x80] : char32_t(b));
+        }
+    }
+    return out;
+}
+
+std::optional<std::uint8_t> windows1252_byte(char32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<std::uint8_t>(cp);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls[i] == cp) return static_cast<std::uint8_t>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
+std::vector<std::uint8_t> encode_windows1252(std::string_view utf8) {
+    const std::string valid = valid_utf8(utf8);
+    std::vector<std::uint8_t> out;
+    out.reserve(valid.size());
+    for (auto it = valid.begin(); it != valid.end();) {
+        const char32_t cp = utf8::unchecked::next(it);
+        if (auto b = windows1252_byte(cp)) {
+            out.push_back(*b);
+        } else {
+            const auto ref = "&#" + std::to_string(static_cast<std::uint32_t>(cp)) + ";";
+            out.insert(out.end(), ref.begin(), ref.end());
+        }
+    }
+    return out;
+}
+
+std::string decode_utf8(std::span<const std::uint8_t> bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    utf8::replace_invalid(bytes.begin(), bytes.end(), std::back_inserter(out), kReplacement);
+    return out;
+}
+
+std::string decode_utf16le(std::span<const std::uint8_t> bytes) { return decode_utf16<false>(bytes); }
+std::string decode_utf16be(std::span<const std::uint8_t> bytes) { return decode_utf16<true>(bytes); }
+
+std::u16string utf8_to_utf16(std::string_view utf8) {
+    const std::string valid = valid_utf8(utf8);
+    std::u16string out;
+    utf8::unchecked::utf8to16(valid.begin(), valid.end(), std::back_inserter(out));
+    return out;
+}
+
+std::string utf16_to_utf8(std::u16string_view utf16) {
+    std::string out;
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        const char16_t u = utf16[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+            append_utf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(utf16[i + 1]) - 0xDC00));
+            ++i;
+        } else {
+            append_utf8(out, (u >= 0xD800 && u <= 0xDFFF) ? kReplacement : char32_t(u));
+        }
+    }
+    return out;
+}
+
+std::string decode_game_text(std::span<const std::uint8_t> bytes) {
+    const auto starts = [&](std::initializer_list<std::uint8_t> mark) {
+        return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
+    };
+    if (starts({0xEF, 0xBB, 0xBF})) return decode_utf8(bytes.subspan(3));
+    if (starts({0xFF, 0xFE})) return decode_utf16le(bytes.subspan(2));
+    if (starts({0xFE, 0xFF})) return decode_utf16be(bytes.subspan(2));
+    return decode_windows1252(bytes);
+}
+
+}  // namespace vornacle_common::text
