@@ -1,0 +1,129 @@
+#include "vornacle_protocol/codec.hpp"
+
+#include "vornacle_common/text.hpp"
+
+namespace vornacle_protocol {
+
+using vornacle_common::Quaternion;
+using vornacle_common::Vector3;
+using vornacle_common::WorldPosition;
+
+void Codec<Vector3>::pack(Writer& w, const Vector3& v) {
+    w.scalar(v.x);
+    w.scalar(v.y);
+    w.scalar(v.z);
+}
+
+std::optional<Vector3> Codec<Vector3>::unpack(Reader& r) {
+    if (r.remaining() < 12) return std::nullopt;
+    return Vector3{*r.scalar<float>(), *r.scalar<float>(), *r.scalar<float>()};
+}
+
+void Codec<Quaternion>::pack(Writer& w, const Quaternion& q) {
+    w.scalar(q.w);
+    w.scalar(q.x);
+    w.scalar(q.y);
+    w.scalar(q.z);
+}
+
+std::optional<Quaternion> Codec<Quaternion>::unpack(Reader& r) {
+    if (r.remaining() < 16) return std::nullopt;
+    return Quaternion{*r.scalar<float>(), *r.scalar<float>(), *r.scalar<float>(), *r.scalar<float>()};
+}
+
+void Codec<WorldPosition>::pack(Writer& w, const WorldPosition& p) {
+    w.scalar(p.landblock_id);
+    w.write(p.coords);
+    w.write(p.rotation);
+}
+
+std::optional<WorldPosition> Codec<WorldPosition>::unpack(Reader& r) {
+    if (r.remaining() < 32) return std::nullopt;
+    WorldPosition p;
+    p.landblock_id = *r.scalar<std::uint32_t>();
+    p.coords = *r.read<Vector3>();
+    p.rotation = *r.read<Quaternion>();
+    return p;
+}
+
+std::optional<std::string> read_string16(Reader& r) {
+    auto short_length = r.scalar<std::uint16_t>();
+    if (!short_length) return std::nullopt;
+    std::size_t length = *short_length;
+    if (length == 0xFFFF) {
+        auto long_length = r.scalar<std::uint32_t>();
+        if (!long_length) return std::nullopt;
+        length = *long_length;
+    }
+    auto bytes = r.bytes(length);
+    if (!bytes) return std::nullopt;
+    r.align4();
+    return vornacle_common::text::decode_game_text(*bytes);
+}
+
+void write_string16(Writer& w, std::string_view text) {
+    const Bytes encoded = vornacle_common::text::encode_windows1252(text);
+    if (encoded.size() <= 0xFFFE) {
+        w.scalar(static_cast<std::uint16_t>(encoded.size()));
+    } else {
+        w.scalar(std::uint16_t{0xFFFF});
+        w.scalar(static_cast<std::uint32_t>(encoded.size()));
+    }
+    w.bytes(encoded);
+    w.align4();
+}
+
+void write_string32(Writer& w, std::string_view text) {
+    const auto n = static_cast<std::uint32_t>(text.size());
+    w.scalar(n + 1);
+    w.scalar(static_cast<std::uint8_t>(n & 0xFF));
+    w.bytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    w.align4();
+}
+
+namespace {
+
+// The one- or two-word form of a relative id.
+void write_packed(Writer& w, std::uint32_t v) {
+    if (v > 0x7FFF) {
+        w.scalar(static_cast<std::uint16_t>((v >> 16) | 0x8000));
+        w.scalar(static_cast<std::uint16_t>(v & 0xFFFF));
+    } else {
+        w.scalar(static_cast<std::uint16_t>(v));
+    }
+}
+
+}  // namespace
+
+std::uint32_t read_packed_data_id(Reader& r, std::uint32_t base) {
+    const auto start = r.cursor();
+    auto high = r.scalar<std::uint16_t>();
+    if (!high) return base;
+    if (*high < 0x8000) return base + *high;
+    auto low = r.scalar<std::uint16_t>();
+    if (!low) {
+        r.set_cursor(start);
+        return base;
+    }
+    // The reader keeps 14 bits of the high word where the writer stores 15.
+    return base + ((static_cast<std::uint32_t>(*high) & 0x3FFF) << 16) + *low;
+}
+
+void write_packed_data_id(Writer& w, std::uint32_t id, std::uint32_t base) { write_packed(w, id - base); }
+
+std::uint32_t read_packed_wclass_id(Reader& r) {
+    const auto start = r.cursor();
+    auto high = r.scalar<std::uint16_t>();
+    if (!high) return 0;
+    if (*high < 0x8000) return *high;
+    auto low = r.scalar<std::uint16_t>();
+    if (!low) {
+        r.set_cursor(start);
+        return 0;
+    }
+    return ((static_cast<std::uint32_t>(*high) << 16) & 0x7FFFFFFF) | *low;
+}
+
+void write_packed_wclass_id(Writer& w, std::uint32_t id) { write_packed(w, id); }
+
+}  // namespace vornacle_protocol

@@ -1,0 +1,305 @@
+// The wire codec: little-endian records read from a message slice at a cursor and
+// appended to a growable buffer.
+//
+// A record type implements
+//     void pack(Writer& w) const;
+//     static std::optional<T> unpack(Reader& r);
+// and is then read with `r.read<T>()` (which restores the cursor when the record
+// fails) and written with `w.write(record)`. Scalars, Guid, Vector3, Quaternion and
+// WorldPosition have their wire forms here already.
+//
+// Alignment: the writer pads its whole buffer to a multiple of 4; the reader rounds
+// its cursor up to a multiple of 4 counted from index 0 of its slice. Every message
+// is packed into a buffer of its own and read from a slice that begins with its
+// opcode, so the two agree.
+#pragma once
+
+#include <algorithm>
+#include <concepts>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "vornacle_common/guid.hpp"
+#include "vornacle_common/math.hpp"
+#include "vornacle_common/position.hpp"
+
+namespace vornacle_protocol {
+
+using vornacle_common::Guid;
+using Bytes = std::vector<std::uint8_t>;
+
+class Reader;
+class Writer;
+
+// The wire form of T: specialised for scalars and shared types, derived from
+// member pack/unpack for records.
+template <class T>
+struct Codec;
+
+template <class T>
+concept Record = requires(const T& value, Writer& w, Reader& r) {
+    value.pack(w);
+    { T::unpack(r) } -> std::same_as<std::optional<T>>;
+};
+
+template <class T>
+concept Wire = requires(const T& value, Writer& w, Reader& r) {
+    Codec<T>::pack(w, value);
+    { Codec<T>::unpack(r) } -> std::same_as<std::optional<T>>;
+};
+
+template <class T>
+concept Scalar = std::is_arithmetic_v<T> && !std::same_as<T, bool>;
+
+class Reader {
+public:
+    explicit Reader(std::span<const std::uint8_t> data, std::size_t cursor = 0) : data_(data), cursor_(cursor) {}
+
+    std::span<const std::uint8_t> data() const { return data_; }
+    std::size_t cursor() const { return cursor_; }
+    void set_cursor(std::size_t cursor) { cursor_ = cursor; }
+    // Bytes after the cursor; 0 once alignment has moved the cursor past the end.
+    std::size_t remaining() const { return cursor_ < data_.size() ? data_.size() - cursor_ : 0; }
+    // The bytes after the cursor.
+    std::span<const std::uint8_t> rest() const { return data_.subspan(std::min(cursor_, data_.size())); }
+
+    // A scalar; no value and an unchanged cursor when too few bytes remain.
+    template <Scalar T>
+    std::optional<T> scalar() {
+        if (remaining() < sizeof(T)) return std::nullopt;
+        T value;
+        std::memcpy(&value, data_.data() + cursor_, sizeof(T));
+        cursor_ += sizeof(T);
+        return value;
+    }
+
+    // Any wire type; the cursor is restored when it yields no value.
+    template <Wire T>
+    std::optional<T> read() {
+        const std::size_t start = cursor_;
+        auto value = Codec<T>::unpack(*this);
+        if (!value) cursor_ = start;
+        return value;
+    }
+
+    // `count` bytes borrowed from the slice.
+    std::optional<std::span<const std::uint8_t>> bytes(std::size_t count) {
+        if (remaining() < count) return std::nullopt;
+        auto out = data_.subspan(cursor_, count);
+        cursor_ += count;
+        return out;
+    }
+
+    // A truth value carried in an integer of the given width: true when not zero.
+    template <std::unsigned_integral W>
+    std::optional<bool> boolean() {
+        auto w = scalar<W>();
+        if (!w) return std::nullopt;
+        return *w != 0;
+    }
+
+    // Rounds the cursor up to a multiple of 4 from the slice's start. The padding
+    // need not exist: the cursor may pass the end, and later reads then fail as short.
+    void align4() { cursor_ = (cursor_ + 3) & ~std::size_t{3}; }
+
+    // A count of records that each take at least `min_size` bytes, as a capacity to
+    // reserve: never more than the remaining bytes could hold.
+    std::size_t reserve_bound(std::size_t count, std::size_t min_size) const {
+        return std::min(count, remaining() / std::max<std::size_t>(min_size, 1));
+    }
+
+private:
+    std::span<const std::uint8_t> data_;
+    std::size_t cursor_;
+};
+
+class Writer {
+public:
+    explicit Writer(Bytes& out) : out_(out) {}
+
+    Bytes& buffer() { return out_; }
+    std::size_t size() const { return out_.size(); }
+
+    template <Scalar T>
+    void scalar(T value) {
+        const auto at = out_.size();
+        out_.resize(at + sizeof(T));
+        std::memcpy(out_.data() + at, &value, sizeof(T));
+    }
+
+    template <Wire T>
+    void write(const T& value) {
+        Codec<T>::pack(*this, value);
+    }
+
+    void bytes(std::span<const std::uint8_t> data) { out_.insert(out_.end(), data.begin(), data.end()); }
+
+    // A truth value as an integer of the given width, 0 or 1.
+    template <std::unsigned_integral W>
+    void boolean(bool value) {
+        scalar<W>(value ? 1 : 0);
+    }
+
+    // Zero bytes until the whole buffer is a multiple of 4 long.
+    void align4() { out_.resize((out_.size() + 3) & ~std::size_t{3}, 0); }
+
+    // Overwrites a u32 written earlier at `offset`.
+    void patch_u32(std::size_t offset, std::uint32_t value) { std::memcpy(out_.data() + offset, &value, 4); }
+
+private:
+    Bytes& out_;
+};
+
+template <Scalar T>
+struct Codec<T> {
+    static void pack(Writer& w, T value) { w.scalar(value); }
+    static std::optional<T> unpack(Reader& r) { return r.scalar<T>(); }
+};
+
+template <Record T>
+struct Codec<T> {
+    static void pack(Writer& w, const T& value) { value.pack(w); }
+    static std::optional<T> unpack(Reader& r) { return T::unpack(r); }
+};
+
+template <>
+struct Codec<Guid> {
+    static void pack(Writer& w, Guid g) { w.scalar(g.value); }
+    static std::optional<Guid> unpack(Reader& r) {
+        auto v = r.scalar<std::uint32_t>();
+        if (!v) return std::nullopt;
+        return Guid{*v};
+    }
+};
+
+template <>
+struct Codec<vornacle_common::Vector3> {
+    static void pack(Writer& w, const vornacle_common::Vector3& v);
+    static std::optional<vornacle_common::Vector3> unpack(Reader& r);
+};
+
+// w, x, y, z.
+template <>
+struct Codec<vornacle_common::Quaternion> {
+    static void pack(Writer& w, const vornacle_common::Quaternion& q);
+    static std::optional<vornacle_common::Quaternion> unpack(Reader& r);
+};
+
+// 32 bytes: cell id, x, y, z, w, qx, qy, qz; all 32 checked before any is read.
+template <>
+struct Codec<vornacle_common::WorldPosition> {
+    static void pack(Writer& w, const vornacle_common::WorldPosition& p);
+    static std::optional<vornacle_common::WorldPosition> unpack(Reader& r);
+};
+
+// Bytes of a record packed into a buffer of its own.
+template <Wire T>
+Bytes to_bytes(const T& value) {
+    Bytes out;
+    Writer w(out);
+    w.write(value);
+    return out;
+}
+
+// --- Composite wire forms ----------------------------------------------------
+
+// string16: u16 length (or 0xFFFF then a u32 length), the bytes, then padding to 4.
+// Read with byte-order-mark sniffing; written as Windows-1252, with numeric
+// character references for what it lacks.
+std::optional<std::string> read_string16(Reader& r);
+void write_string16(Writer& w, std::string_view text);
+
+// string32 (the login password): u32 n + 1, u8 n, the bytes as held, padding to 4.
+void write_string32(Writer& w, std::string_view text);
+
+// Ids relative to a base: one u16 below 0x8000, else two u16 with the top bit set.
+// Reading never fails: short input yields the base (or 0) with the cursor unchanged.
+inline constexpr std::uint32_t kModelIdBase = 0x01000000;
+inline constexpr std::uint32_t kPaletteIdBase = 0x04000000;
+inline constexpr std::uint32_t kTextureIdBase = 0x05000000;
+inline constexpr std::uint32_t kIconIdBase = 0x06000000;
+
+std::uint32_t read_packed_data_id(Reader& r, std::uint32_t base);
+void write_packed_data_id(Writer& w, std::uint32_t id, std::uint32_t base);
+std::uint32_t read_packed_wclass_id(Reader& r);
+void write_packed_wclass_id(Writer& w, std::uint32_t id);
+
+// --- Hashed tables -----------------------------------------------------------
+// u16 count, u16 bucket count (ignored on read), then (u32 key, value) entries,
+// written sorted by (key mod buckets, key) so the output never depends on the map.
+
+template <class K>
+std::uint32_t hash_key_word(const K& key) {
+    if constexpr (std::same_as<K, Guid>) {
+        return key.value;
+    } else {
+        return static_cast<std::uint32_t>(key);
+    }
+}
+
+template <class K>
+K hash_key_from_word(std::uint32_t word) {
+    if constexpr (std::same_as<K, Guid>) {
+        return Guid{word};
+    } else {
+        return static_cast<K>(word);
+    }
+}
+
+inline constexpr std::size_t kMaxHashedEntries = 0xFFFF;
+
+template <class Map, class WriteValue>
+void write_hashed_table(Writer& w, const Map& map, std::uint16_t buckets, WriteValue&& write_value) {
+    std::vector<const typename Map::value_type*> entries;
+    entries.reserve(map.size());
+    for (const auto& entry : map) entries.push_back(&entry);
+    std::stable_sort(entries.begin(), entries.end(), [buckets](const auto* a, const auto* b) {
+        const std::uint32_t ka = hash_key_word(a->first), kb = hash_key_word(b->first);
+        return std::pair(ka % buckets, ka) < std::pair(kb % buckets, kb);
+    });
+    // The count is a u16: a larger table cannot be expressed, so no more entries are written than counted.
+    if (entries.size() > kMaxHashedEntries) entries.resize(kMaxHashedEntries);
+    w.scalar(static_cast<std::uint16_t>(entries.size()));
+    w.scalar(buckets);
+    for (const auto* entry : entries) {
+        w.scalar(hash_key_word(entry->first));
+        write_value(w, entry->second);
+    }
+}
+
+template <class Map>
+void write_hashed_table(Writer& w, const Map& map, std::uint16_t buckets) {
+    write_hashed_table(w, map, buckets, [](Writer& out, const auto& value) { out.write(value); });
+}
+
+// The entries in wire order; the record decides what a repeated key does.
+template <class K, class V, class ReadValue>
+std::optional<std::vector<std::pair<K, V>>> read_hashed_table(Reader& r, ReadValue&& read_value) {
+    if (r.remaining() < 4) return std::nullopt;
+    const auto count = *r.scalar<std::uint16_t>();
+    r.scalar<std::uint16_t>();  // bucket count: only orders the writer's output
+    std::vector<std::pair<K, V>> entries;
+    entries.reserve(r.reserve_bound(count, 4));
+    for (std::size_t i = 0; i < count; ++i) {
+        auto key = r.scalar<std::uint32_t>();
+        if (!key) return std::nullopt;
+        std::optional<V> value = read_value(r);
+        if (!value) return std::nullopt;
+        entries.emplace_back(hash_key_from_word<K>(*key), std::move(*value));
+    }
+    return entries;
+}
+
+template <class K, class V>
+std::optional<std::vector<std::pair<K, V>>> read_hashed_table(Reader& r) {
+    return read_hashed_table<K, V>(r, [](Reader& in) { return in.read<V>(); });
+}
+
+}  // namespace vornacle_protocol

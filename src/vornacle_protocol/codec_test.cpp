@@ -1,0 +1,141 @@
+#include "vornacle_protocol/codec.hpp"
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+namespace vornacle_protocol {
+namespace {
+
+using vornacle_common::WorldPosition;
+
+TEST(ProtocolCodec, ScalarsAndPositionsAreLittleEndianAndAtomic) {
+    Bytes out;
+    Writer w(out);
+    w.scalar<std::uint16_t>(0x0102);
+    w.scalar<std::int32_t>(-1);
+    w.write(Guid{0xAABBCCDD});
+    EXPECT_EQ(out, (Bytes{0x02, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xDD, 0xCC, 0xBB, 0xAA}));
+
+    const WorldPosition p{0x12340001, {1, 2, 3}, {4, 5, 6, 7}};
+    const Bytes bytes = to_bytes(p);
+    ASSERT_EQ(bytes.size(), 32u);
+    Reader r(bytes);
+    EXPECT_EQ(r.read<WorldPosition>(), p);
+
+    Reader short_reader{std::span<const std::uint8_t>(bytes).first(31)};
+    EXPECT_EQ(short_reader.read<WorldPosition>(), std::nullopt);
+    EXPECT_EQ(short_reader.cursor(), 0u);
+}
+
+TEST(ProtocolCodec, String16LengthForms) {
+    for (std::size_t n : {std::size_t{0xFFFE}, std::size_t{0xFFFF}}) {
+        Bytes out;
+        Writer w(out);
+        write_string16(w, std::string(n, 'a'));
+        const bool long_form = n == 0xFFFF;
+        EXPECT_EQ(out[0] | out[1] << 8, long_form ? 0xFFFF : 0xFFFE);
+        const std::size_t header = long_form ? 6 : 2;
+        EXPECT_EQ(out.size(), (header + n + 3) / 4 * 4);
+        Reader r(out);
+        EXPECT_EQ(read_string16(r), std::string(n, 'a'));
+        EXPECT_EQ(r.cursor(), out.size());
+    }
+    Bytes empty;
+    Writer w(empty);
+    write_string16(w, "");
+    EXPECT_EQ(empty, (Bytes{0, 0, 0, 0}));
+}
+
+TEST(ProtocolCodec, String16ReadsBomAndAlignsFromSliceStart) {
+    const Bytes abc{0x03, 0x00, 'a', 'b', 'c'};
+    Reader r(abc);
+    EXPECT_EQ(read_string16(r), "abc");
+    EXPECT_EQ(r.cursor(), 8u);  // padding need not exist
+    EXPECT_EQ(r.scalar<std::uint8_t>(), std::nullopt);
+
+    const Bytes truncated{0x05, 0x00, 'a', 'b', 'c'};
+    Reader t(truncated);
+    EXPECT_EQ(read_string16(t), std::nullopt);
+    EXPECT_EQ(t.cursor(), 2u);
+
+    for (const Bytes& text : {Bytes{0xEF, 0xBB, 0xBF, 0x41}, Bytes{0xFF, 0xFE, 0x41, 0x00}, Bytes{0xFE, 0xFF, 0x00, 0x41}}) {
+        Bytes msg{4, 0};
+        msg.insert(msg.end(), text.begin(), text.end());
+        Reader m(msg);
+        EXPECT_EQ(read_string16(m), "A");
+    }
+    const Bytes two{0x02, 0x00, 0xEF, 0xBB};
+    Reader t2(two);
+    EXPECT_EQ(read_string16(t2), "\u00EF\u00BB");
+}
+
+TEST(ProtocolCodec, String16WritesReferencesAndPadsTheWholeBuffer) {
+    Bytes out{0xAA};  // one byte already in the buffer
+    Writer w(out);
+    write_string16(w, "\u3042");
+    EXPECT_EQ(out, (Bytes{0xAA, 8, 0, '&', '#', '1', '2', '3', '5', '4', ';', 0}));
+}
+
+TEST(ProtocolCodec, String32CarriesLengthTwice) {
+    Bytes out;
+    Writer w(out);
+    write_string32(w, "pw");
+    EXPECT_EQ(out, (Bytes{3, 0, 0, 0, 2, 'p', 'w', 0}));
+}
+
+TEST(ProtocolCodec, PackedDataIds) {
+    constexpr std::uint32_t base = kPaletteIdBase;
+    struct Case {
+        std::uint32_t id;
+        Bytes wire;
+    };
+    for (const Case& c : {Case{base, {0x00, 0x00}}, Case{base + 0x7FFF, {0xFF, 0x7F}},
+                          Case{base + 0x8000, {0x00, 0x80, 0x00, 0x80}}, Case{base + 0x12345, {0x01, 0x80, 0x45, 0x23}}}) {
+        Bytes out;
+        Writer w(out);
+        write_packed_data_id(w, c.id, base);
+        EXPECT_EQ(out, c.wire);
+        Reader r(out);
+        EXPECT_EQ(read_packed_data_id(r, base), c.id);
+        EXPECT_EQ(r.cursor(), c.wire.size());
+    }
+    const Bytes cut{0x01, 0x80};
+    Reader r(cut);
+    EXPECT_EQ(read_packed_data_id(r, base), base);
+    EXPECT_EQ(r.cursor(), 0u);
+
+    // The reader keeps 14 bits of the high word, the class-id reader 15.
+    Bytes out;
+    Writer w(out);
+    write_packed_data_id(w, base + 0x40001234, base);
+    Reader back(out);
+    EXPECT_EQ(read_packed_data_id(back, base), base + 0x1234);
+    Bytes wclass;
+    Writer wc(wclass);
+    write_packed_wclass_id(wc, 0x7FFF0001);
+    Reader wr(wclass);
+    EXPECT_EQ(read_packed_wclass_id(wr), 0x7FFF0001u);
+    Reader empty(Bytes{});
+    EXPECT_EQ(read_packed_wclass_id(empty), 0u);
+}
+
+TEST(ProtocolCodec, HashedTableWritesBucketOrderAndReadsWireOrder) {
+    const std::map<std::uint32_t, std::uint32_t> table{{17, 170}, {1, 10}, {16, 160}};
+    Bytes out;
+    Writer w(out);
+    write_hashed_table(w, table, 8);
+    EXPECT_EQ(out, (Bytes{3, 0, 8, 0, 16, 0, 0, 0, 160, 0, 0, 0, 1, 0, 0, 0, 10, 0, 0, 0, 17, 0, 0, 0, 170, 0, 0, 0}));
+    Reader r(out);
+    auto entries = read_hashed_table<std::uint32_t, std::uint32_t>(r);
+    ASSERT_TRUE(entries.has_value());
+    EXPECT_EQ(*entries, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{16, 160}, {1, 10}, {17, 170}}));
+
+    // A huge count with few bytes fails as short without reserving for it.
+    const Bytes huge{0xFF, 0xFF, 0x08, 0x00, 1, 0, 0, 0};
+    Reader h(huge);
+    EXPECT_EQ((read_hashed_table<Guid, std::uint32_t>(h)), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vornacle_protocol
