@@ -55,6 +55,9 @@ class DebugWriter {
 public:
     explicit DebugWriter(std::string& out) : out_(out) {}
 
+    // Text written as it stands, for forms of their own such as "Name(payload)".
+    void raw(std::string_view text) { out_ += text; }
+
     void begin(std::string_view type) {
         out_ += type;
         first_.push_back(true);

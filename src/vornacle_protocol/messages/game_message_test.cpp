@@ -1,0 +1,133 @@
+#include "vornacle_protocol/messages/game_message.hpp"
+
+#include <gtest/gtest.h>
+
+#include "vornacle_common/testing/log_capture.hpp"
+
+namespace vornacle_protocol {
+namespace {
+
+using vornacle_common::testing::LogCapture;
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Bytes u32(std::uint32_t v) { return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}; }
+
+std::optional<GameMessage> decode(const Bytes& bytes, std::size_t* cursor = nullptr) {
+    Reader r(bytes);
+    auto m = GameMessage::unpack(r);
+    if (cursor) *cursor = r.cursor();
+    return m;
+}
+
+TEST(ProtocolGameMessage, ShortAndEmptyOpcodes) {
+    std::size_t cursor = 99;
+    EXPECT_EQ(decode({0, 0, 0}, &cursor), std::nullopt);
+    EXPECT_EQ(cursor, 0u);
+    auto none = decode({0, 0, 0, 0}, &cursor);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(std::holds_alternative<GameMessage::None>(none->value));
+    EXPECT_EQ(cursor, 4u);
+    for (std::uint32_t op : {0xF653u, 0xF7DFu, 0xF7E5u}) {
+        auto m = decode(u32(op));
+        ASSERT_TRUE(m.has_value());
+        EXPECT_EQ(to_bytes(*m), u32(op));
+    }
+}
+
+TEST(ProtocolGameMessage, AccountBootReasonIsOptional) {
+    auto bare = decode(u32(0xF7DC));
+    ASSERT_TRUE(bare.has_value());
+    EXPECT_EQ(std::get<GameMessage::AccountBoot>(bare->value).data.reason, std::nullopt);
+    EXPECT_EQ(decode(concat({u32(0xF7DC), {0x01}})), std::nullopt);
+    const GameMessage with{GameMessage::AccountBoot{BootAccountData{"bye"}}};
+    EXPECT_EQ(decode(to_bytes(with)), with);
+}
+
+TEST(ProtocolGameMessage, UnknownOpcodeKeepsBytesAndWarns) {
+    LogCapture capture{"vornacle_protocol::messages::game_message::unpack"};
+    const Bytes bytes = concat({u32(0x12345678), {1, 2, 3, 4, 5, 6}});
+    std::size_t cursor = 0;
+    auto m = decode(bytes, &cursor);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->value, GameMessage::Value(GameMessage::Unknown{0x12345678, {1, 2, 3, 4, 5, 6}}));
+    EXPECT_EQ(cursor, bytes.size());
+    EXPECT_TRUE(capture.contains(spdlog::level::warn, "<<< Unknown Opcode: 12345678 Data Len: 6"));
+    EXPECT_EQ(to_bytes(*m), bytes);
+
+    // An unassigned opcode between assigned ones is unknown too.
+    auto between = decode(u32(0x1E1));
+    ASSERT_TRUE(between.has_value());
+    EXPECT_TRUE(std::holds_alternative<GameMessage::Unknown>(between->value));
+}
+
+TEST(ProtocolGameMessage, UnknownWithAKnownOpcodeRereadsAsThatKind) {
+    const GameMessage unknown{GameMessage::Unknown{0xF653, {}}};
+    auto back = decode(to_bytes(unknown));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(std::holds_alternative<GameMessage::CharacterLogOff>(back->value));
+}
+
+TEST(ProtocolGameAction, EnvelopeHeaderAndUnknownActions) {
+    const Bytes seven = concat({u32(kGameActionOpcode), {1, 0, 0, 0, 0xE9, 0x01, 0}});
+    EXPECT_EQ(decode(seven), std::nullopt);
+
+    const Bytes ping = concat({u32(kGameActionOpcode), u32(5), u32(0x1E9)});
+    auto m = decode(ping);
+    ASSERT_TRUE(m.has_value());
+    const auto& action = std::get<GameMessage::GameAction>(m->value).data;
+    EXPECT_EQ(action.sequence, 5u);
+    EXPECT_TRUE(std::holds_alternative<GameAction::PingRequest>(action.action.value));
+
+    LogCapture capture{"vornacle_protocol::messages::game_message::unpack"};
+    const Bytes odd = concat({u32(kGameActionOpcode), u32(1), u32(0xBEEF), {7, 8, 9}});
+    auto unknown = decode(odd);
+    ASSERT_TRUE(unknown.has_value());
+    EXPECT_EQ(std::get<GameMessage::GameAction>(unknown->value).data.action.value,
+              GameAction::Value(GameAction::Unknown{0xBEEF, {7, 8, 9}}));
+    EXPECT_EQ(to_bytes(*unknown), odd);
+    EXPECT_TRUE(capture.records().empty());  // unknown actions are kept silently
+}
+
+TEST(ProtocolGameAction, EmptyRecordsPackToEightBytes) {
+    for (const GameAction& a : {GameAction{GameAction::PingRequest{}}, GameAction{GameAction::Suicide{}},
+                                GameAction{GameAction::ResetTrade{}}}) {
+        EXPECT_EQ(to_bytes(GameActionMessage{3, a}).size(), 8u);
+    }
+    const GameActionMessage permission{9, GameAction{GameAction::AddPlayerPermission{{"Bob"}}}};
+    Bytes bytes = to_bytes(GameMessage{GameMessage::GameAction{permission}});
+    EXPECT_EQ(bytes.size(), 4u + 8 + 2 + 3 + 3);  // string padded from the message start
+    EXPECT_EQ(decode(bytes), (GameMessage{GameMessage::GameAction{permission}}));
+}
+
+TEST(ProtocolGameEvent, EnvelopeHeaderAndUnknownEvents) {
+    EXPECT_EQ(decode(concat({u32(kGameEventOpcode), {1, 2, 3}})), std::nullopt);
+    EXPECT_EQ(decode(concat({u32(kGameEventOpcode), u32(1), u32(2), {0x82, 0x02, 0}})), std::nullopt);
+
+    auto start = decode(concat({u32(kGameEventOpcode), u32(0x50000001), u32(7), u32(0x282)}));
+    ASSERT_TRUE(start.has_value());
+    const auto& event = std::get<GameMessage::GameEvent>(start->value).data;
+    EXPECT_EQ(event.target, Guid{0x50000001});
+    EXPECT_EQ(event.sequence, 7u);
+    EXPECT_TRUE(std::holds_alternative<GameEvent::StartGame>(event.event.value));
+
+    LogCapture capture{"vornacle_protocol::messages::game_event"};
+    const Bytes odd = concat({u32(kGameEventOpcode), u32(0x50000001), u32(9), u32(3), {1, 2, 3, 4, 5}});
+    auto unknown = decode(odd);
+    ASSERT_TRUE(unknown.has_value());
+    EXPECT_TRUE(capture.contains(spdlog::level::warn, "<<< Unknown GameEvent Opcode: 00000003 Target: 50000001 Seq: 9"));
+    EXPECT_EQ(to_bytes(*unknown), odd);
+}
+
+TEST(ProtocolGameMessage, DebugFormNamesVariantsAndFields) {
+    const GameMessage m{GameMessage::GameAction{GameActionMessage{1, GameAction{GameAction::PingRequest{}}}}};
+    EXPECT_EQ(fmt::format("{}", m),
+              "GameAction(GameActionMessage { sequence: 1, action: PingRequest(PingRequestActionData) })");
+}
+
+}  // namespace
+}  // namespace vornacle_protocol
