@@ -85,7 +85,10 @@ concept FlagSetType = requires { typename T::word_type; } && std::derived_from<T
 #define VORNACLE_FLAG_NAME_(name, value) {#name, static_cast<word_type>(value)},
 
 // Declares flag set `Type` over `Word` from an X-macro list of (NAME, value) in print order.
-#define VORNACLE_FLAG_SET(Type, Word, LIST)                                                    \
+#define VORNACLE_FLAG_SET(Type, Word, LIST) VORNACLE_FLAG_SET_WITH(Type, Word, LIST, )
+
+// As VORNACLE_FLAG_SET, with further member declarations (conversions of the set's own).
+#define VORNACLE_FLAG_SET_WITH(Type, Word, LIST, ...)                                          \
     struct Type : ::vornacle_common::FlagSet<Type, Word> {                                    \
         enum Flag : Word { LIST(VORNACLE_FLAG_ENUMERATOR_) };                                 \
         using FlagSet::FlagSet;                                                               \
@@ -94,6 +97,7 @@ concept FlagSetType = requires { typename T::word_type; } && std::derived_from<T
         static constexpr std::string_view kName = #Type;                                      \
         static constexpr auto kFlags =                                                        \
             std::to_array<::vornacle_common::FlagName<Word>>({LIST(VORNACLE_FLAG_NAME_)}); \
+        __VA_ARGS__                                                                           \
     }
 
 template <vornacle_common::FlagSetType T>
