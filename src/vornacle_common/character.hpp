@@ -1,9 +1,11 @@
-// The player's character options: the two option words of the player description.
+// The player's character options (the two option words of the player description and the
+// single options the client switches) and the kinds of confirmation the server asks for.
 #pragma once
 
 #include <cstdint>
 
 #include "vornacle_common/flag_set.hpp"
+#include "vornacle_common/numbered_enum.hpp"
 
 namespace vornacle_common {
 
@@ -42,5 +44,34 @@ VORNACLE_FLAG_SET(CharacterOptions1, std::uint32_t, VORNACLE_CHARACTER_OPTIONS1_
     X(NOT_USED6, 1u << 31) X(DEFAULT, 0x948700u)
 
 VORNACLE_FLAG_SET(CharacterOptions2, std::uint32_t, VORNACLE_CHARACTER_OPTIONS2_FLAGS);
+
+// Which bit of which option word an option switches belongs to the world model, not here.
+#define VORNACLE_CHARACTER_OPTIONS(X)                                                                    \
+    X(AutoRepeatAttacks, 0) X(IgnoreAllegianceRequests, 1) X(IgnoreFellowshipRequests, 2)                \
+    X(IgnoreAllTradeRequests, 3) X(DisableMostWeatherEffects, 4) X(AlwaysDaylightOutdoors, 5)            \
+    X(LetOtherPlayersGiveYouItems, 6) X(KeepCombatTargetsInView, 7) X(Display3dTooltips, 8)              \
+    X(AttemptToDeceiveOtherPlayers, 9) X(RunAsDefaultMovement, 10) X(StayInChatModeAfterSendingMessage, 11) \
+    X(AdvancedCombatInterface, 12) X(AutoTarget, 13) X(VividTargetingIndicator, 14)                      \
+    X(ShareFellowshipExpAndLuminance, 15) X(AcceptCorpseLootingPermissions, 16) X(ShareFellowshipLoot, 17) \
+    X(AutomaticallyAcceptFellowshipRequests, 18) X(SideBySideVitals, 19) X(ShowCoordinatesByTheRadar, 20) \
+    X(DisplaySpellDurations, 21) X(DisableHouseRestrictionEffects, 22) X(DragItemToPlayerOpensTrade, 23) \
+    X(ShowAllegianceLogons, 24) X(UseChargeAttack, 25) X(UseCraftingChanceOfSuccessDialog, 26)           \
+    X(ListenToAllegianceChat, 27) X(AllowOthersToSeeYourDateOfBirth, 28) X(AllowOthersToSeeYourAge, 29)  \
+    X(AllowOthersToSeeYourChessRank, 30) X(AllowOthersToSeeYourFishingSkill, 31)                         \
+    X(AllowOthersToSeeYourNumberOfDeaths, 32) X(DisplayTimestamps, 33) X(SalvageMultipleMaterialsAtOnce, 34) \
+    X(ListenToGeneralChat, 35) X(ListenToTradeChat, 36) X(ListenToLFGChat, 37) X(ListenToRoleplayChat, 38) \
+    X(AppearOffline, 39) X(AllowOthersToSeeYourNumberOfTitles, 40) X(UseMainPackAsDefaultForPickingUpItems, 41) \
+    X(LeadMissileTargets, 42) X(UseFastMissiles, 43) X(FilterLanguage, 44) X(ConfirmUseOfRareGems, 45)   \
+    X(ListenToSocietyChat, 46) X(ShowYourHelmOrHeadGear, 47) X(DisableDistanceFog, 48) X(UseMouseTurning, 49) \
+    X(ShowYourCloak, 50) X(LockUI, 51) X(ListenToPKDeathMessages, 52) X(CharacterOptions1Default, 53)     \
+    X(CharacterOptions2Default, 54)
+
+VORNACLE_NUMBERED_ENUM(CharacterOption, VORNACLE_CHARACTER_OPTIONS)
+
+#define VORNACLE_CONFIRMATION_TYPES(X)                                                                   \
+    X(Undefined, 0) X(SwearAllegiance, 1) X(AlterSkill, 2) X(AlterAttribute, 3) X(Fellowship, 4)         \
+    X(CraftInteraction, 5) X(Augmentation, 6) X(YesNo, 7)
+
+VORNACLE_NUMBERED_ENUM(ConfirmationType, VORNACLE_CONFIRMATION_TYPES)
 
 }  // namespace vornacle_common

@@ -28,3 +28,23 @@ TEST(CommonFlagSets, OptionDefaultsAreTheirSingleFlags) {
 
 }  // namespace
 }  // namespace vornacle_common
+
+namespace vornacle_common {
+namespace {
+
+TEST(CommonCharacter, OptionAndConfirmationNumbers) {
+    EXPECT_EQ(from_repr<CharacterOption>(0), CharacterOption::AutoRepeatAttacks);
+    EXPECT_EQ(from_repr<CharacterOption>(15), CharacterOption::ShareFellowshipExpAndLuminance);
+    EXPECT_EQ(from_repr<CharacterOption>(26), CharacterOption::UseCraftingChanceOfSuccessDialog);
+    EXPECT_EQ(from_repr<CharacterOption>(54), CharacterOption::CharacterOptions2Default);
+    EXPECT_EQ(from_repr<CharacterOption>(55), std::nullopt);
+    EXPECT_EQ(enum_values<CharacterOption>().size(), 55u);
+    EXPECT_EQ(from_repr<ConfirmationType>(7), ConfirmationType::YesNo);
+    EXPECT_EQ(from_repr<ConfirmationType>(8), std::nullopt);
+    EXPECT_EQ(enum_values<ConfirmationType>().size(), 8u);
+    EXPECT_EQ(fmt::format("{}", CharacterOption::Display3dTooltips), "Display3dTooltips");
+    EXPECT_EQ(to_string(ConfirmationType::CraftInteraction), "CraftInteraction");
+}
+
+}  // namespace
+}  // namespace vornacle_common
