@@ -1,0 +1,222 @@
+// The property store of one world object and the single-property updates applied to it.
+//
+// Every change, whether from a single-property message or a table in a player description
+// or identify response, goes through one `PropertyUpdate` and `WorldObjectProperties::apply`,
+// so the removal rules and the handling of unknown raw keys are the same for every source:
+//
+//     WorldObjectProperties props;
+//     props.apply_raw_int(25, 10);      // stored under PropertyInt::Level
+//     props.apply_raw_int(391, 10);     // not a PropertyInt: dropped
+//     props.apply(PropertyUpdate{PropertyUpdate::String{PropertyString::Name, ""}});  // removes Name
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "vornacle_common/describe.hpp"
+#include "vornacle_common/guid.hpp"
+#include "vornacle_common/properties/property_keys.hpp"
+
+namespace vornacle_common {
+
+// An ordered map from property key to value; iterates in ascending key number.
+template <class K, class V>
+class PropertyMap {
+public:
+    using key_type = K;
+    using mapped_type = V;
+    using Map = std::map<K, V>;
+
+    // The stored value, or null when the key is absent.
+    const V* get(K key) const {
+        auto it = entries_.find(key);
+        return it == entries_.end() ? nullptr : &it->second;
+    }
+    bool contains(K key) const { return entries_.contains(key); }
+    void insert_or_assign(K key, V value) { entries_.insert_or_assign(key, std::move(value)); }
+    bool erase(K key) { return entries_.erase(key) != 0; }
+    // Every entry of `other`, replacing the value of an equal key.
+    void merge(PropertyMap&& other) {
+        for (auto& [key, value] : other.entries_) entries_.insert_or_assign(key, std::move(value));
+        other.entries_.clear();
+    }
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    auto begin() const { return entries_.begin(); }
+    auto end() const { return entries_.end(); }
+    const Map& map() const { return entries_; }
+
+    friend bool operator==(const PropertyMap&, const PropertyMap&) = default;
+
+private:
+    Map entries_;
+};
+
+template <class K, class V>
+void describe_to(DebugWriter& d, const PropertyMap<K, V>& map) {
+    d.raw("PropertyMap(");
+    d.value(map.map());
+    d.raw(")");
+}
+
+// One change to one property: a typed key, or a raw key that is not (or was not found
+// to be) in its enumeration. Raw kinds are checked again when applied and never stored
+// under a key outside the valid set.
+struct PropertyUpdate {
+    struct Int {
+        PropertyInt key;
+        std::int32_t value;
+        friend bool operator==(const Int&, const Int&) = default;
+    };
+    struct Int64 {
+        PropertyInt64 key;
+        std::int64_t value;
+        friend bool operator==(const Int64&, const Int64&) = default;
+    };
+    struct Bool {
+        PropertyBool key;
+        bool value;
+        friend bool operator==(const Bool&, const Bool&) = default;
+    };
+    struct Float {
+        PropertyFloat key;
+        double value;
+        friend bool operator==(const Float&, const Float&) = default;
+    };
+    struct String {
+        PropertyString key;
+        std::string value;
+        friend bool operator==(const String&, const String&) = default;
+    };
+    struct DataId {
+        PropertyDataId key;
+        std::uint32_t value;
+        friend bool operator==(const DataId&, const DataId&) = default;
+    };
+    struct InstanceId {
+        PropertyInstanceId key;
+        Guid value;
+        friend bool operator==(const InstanceId&, const InstanceId&) = default;
+    };
+    struct UnknownInt {
+        std::uint32_t key;
+        std::int32_t value;
+        friend bool operator==(const UnknownInt&, const UnknownInt&) = default;
+    };
+    struct UnknownInt64 {
+        std::uint32_t key;
+        std::int64_t value;
+        friend bool operator==(const UnknownInt64&, const UnknownInt64&) = default;
+    };
+    struct UnknownBool {
+        std::uint32_t key;
+        bool value;
+        friend bool operator==(const UnknownBool&, const UnknownBool&) = default;
+    };
+    struct UnknownFloat {
+        std::uint32_t key;
+        double value;
+        friend bool operator==(const UnknownFloat&, const UnknownFloat&) = default;
+    };
+    struct UnknownString {
+        std::uint32_t key;
+        std::string value;
+        friend bool operator==(const UnknownString&, const UnknownString&) = default;
+    };
+    struct UnknownDataId {
+        std::uint32_t key;
+        std::uint32_t value;
+        friend bool operator==(const UnknownDataId&, const UnknownDataId&) = default;
+    };
+    struct UnknownInstanceId {
+        std::uint32_t key;
+        Guid value;
+        friend bool operator==(const UnknownInstanceId&, const UnknownInstanceId&) = default;
+    };
+
+    using Value = std::variant<Int, Int64, Bool, Float, String, DataId, InstanceId, UnknownInt, UnknownInt64,
+                               UnknownBool, UnknownFloat, UnknownString, UnknownDataId, UnknownInstanceId>;
+    Value value;
+
+    // The typed kind when the raw key is in its enumeration's valid set, else the raw kind.
+    static PropertyUpdate try_from_raw_int(std::uint32_t key, std::int32_t value);
+    static PropertyUpdate try_from_raw_bool(std::uint32_t key, bool value);
+    static PropertyUpdate try_from_raw_float(std::uint32_t key, double value);
+    static PropertyUpdate try_from_raw_string(std::uint32_t key, std::string value);
+    static PropertyUpdate try_from_raw_did(std::uint32_t key, std::uint32_t value);
+    static PropertyUpdate try_from_raw_iid(std::uint32_t key, Guid value);
+
+    friend bool operator==(const PropertyUpdate&, const PropertyUpdate&) = default;
+};
+
+// Each kind prints by its own name, as a variant does: Int { key: Level, value: 10 }.
+#define VORNACLE_PROPERTY_UPDATE_DESCRIBE_(Kind)                                        \
+    inline void describe_to(DebugWriter& d, const PropertyUpdate::Kind& update) {       \
+        d.begin(#Kind);                                                                 \
+        d.field("key", update.key);                                                     \
+        d.field("value", update.value);                                                 \
+        d.end();                                                                        \
+    }
+VORNACLE_PROPERTY_UPDATE_DESCRIBE_(Int)
+VORNACLE_PROPERTY_UPDATE_DESCRIBE_(Int64)
+VORNACLE_PROPERTY_UPDATE_DESCRIBE_(Bool)
+VORNACLE_PROPERTY_UPDATE_DESCRIBE_(Float)
+VORNACLE_PROPERTY_UPDATE_DESCRIBE_(String)
+VORNACLE_PROPERTY_UPDATE_DESCRIBE_(DataId)
+VORNACLE_PROPERTY_UPDATE_DESCRIBE_(InstanceId)
+VORNACLE_PROPERTY_UPDATE_DESCRIBE_(UnknownInt)
+VORNACLE_PROPERTY_UPDATE_DESCRIBE_(UnknownInt64)
+VORNACLE_PROPERTY_UPDATE_DESCRIBE_(UnknownBool)
+VORNACLE_PROPERTY_UPDATE_DESCRIBE_(UnknownFloat)
+VORNACLE_PROPERTY_UPDATE_DESCRIBE_(UnknownString)
+VORNACLE_PROPERTY_UPDATE_DESCRIBE_(UnknownDataId)
+VORNACLE_PROPERTY_UPDATE_DESCRIBE_(UnknownInstanceId)
+#undef VORNACLE_PROPERTY_UPDATE_DESCRIBE_
+inline void describe_to(DebugWriter& d, const PropertyUpdate& update) { d.value(update.value); }
+
+// The property store of one world object. Every stored key is a member of its
+// enumeration. Texts, data ids and instance ids written by `apply` are never empty or
+// zero (such an update removes the key); `merge` copies entries as they come.
+struct WorldObjectProperties {
+    PropertyMap<PropertyInt, std::int32_t> ints;
+    PropertyMap<PropertyFloat, double> floats;
+    PropertyMap<PropertyString, std::string> strings;
+    PropertyMap<PropertyDataId, Guid> dids;
+    PropertyMap<PropertyInstanceId, Guid> iids;
+    PropertyMap<PropertyBool, bool> bools;
+    PropertyMap<PropertyInt64, std::int64_t> int64s;
+
+    // Inserts or replaces the update's key; an empty text or a zero data or instance id
+    // removes it. A raw key is checked again: applied when valid, else dropped.
+    void apply(PropertyUpdate update);
+
+    // The entry points of decoders that read property tables: build the update from a
+    // raw key as `PropertyUpdate::try_from_raw_*` does, then apply it.
+    void apply_raw_int(std::uint32_t key, std::int32_t value);
+    void apply_raw_int64(std::uint32_t key, std::int64_t value);
+    void apply_raw_bool(std::uint32_t key, bool value);
+    void apply_raw_float(std::uint32_t key, double value);
+    void apply_raw_string(std::uint32_t key, std::string value);
+    void apply_raw_did(std::uint32_t key, std::uint32_t value);
+    void apply_raw_iid(std::uint32_t key, Guid value);
+
+    // Copies every entry of `other` in, replacing equal keys; keys only here stay.
+    // No removal rule applies: an empty text or zero id is copied as it is.
+    void merge(WorldObjectProperties other);
+
+    // The stored integer, or no value when the key is absent.
+    std::optional<std::int32_t> get_int_prop(PropertyInt key) const;
+    // The stored data id, or no value when the key is absent or its value is 0.
+    std::optional<std::uint32_t> get_data_prop(PropertyDataId key) const;
+
+    friend bool operator==(const WorldObjectProperties&, const WorldObjectProperties&) = default;
+};
+
+VORNACLE_DESCRIBE(WorldObjectProperties, ints, floats, strings, dids, iids, bools, int64s)
+
+}  // namespace vornacle_common

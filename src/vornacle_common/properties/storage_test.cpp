@@ -1,0 +1,142 @@
+#include "vornacle_common/properties/storage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "vornacle_common/properties/access.hpp"
+
+namespace vornacle_common {
+namespace {
+
+using U = PropertyUpdate;
+
+TEST(CommonProperties, RawBuildersTypeOnlyValidKeys) {
+    EXPECT_EQ(U::try_from_raw_int(25, 10), (U{U::Int{PropertyInt::Level, 10}}));
+    EXPECT_EQ(U::try_from_raw_int(391, 10), (U{U::UnknownInt{391, 10}}));
+    EXPECT_EQ(U::try_from_raw_bool(0, true), (U{U::Bool{PropertyBool::Undef, true}}));
+    EXPECT_EQ(U::try_from_raw_bool(131, true), (U{U::UnknownBool{131, true}}));
+    EXPECT_EQ(U::try_from_raw_float(8018, 1.5), (U{U::Float{PropertyFloat::PcapRecordeOmegaZ, 1.5}}));
+    EXPECT_EQ(U::try_from_raw_float(8019, 1.5), (U{U::UnknownFloat{8019, 1.5}}));
+    EXPECT_EQ(U::try_from_raw_string(1, "Hala"), (U{U::String{PropertyString::Name, "Hala"}}));
+    EXPECT_EQ(U::try_from_raw_string(53, "x"), (U{U::UnknownString{53, "x"}}));
+    EXPECT_EQ(U::try_from_raw_did(1, 0x02000001), (U{U::DataId{PropertyDataId::Setup, 0x02000001}}));
+    EXPECT_EQ(U::try_from_raw_did(62, 7), (U{U::UnknownDataId{62, 7}}));
+    EXPECT_EQ(U::try_from_raw_iid(8008, Guid{5}), (U{U::InstanceId{PropertyInstanceId::PcapRecordedParentIid, Guid{5}}}));
+    EXPECT_EQ(U::try_from_raw_iid(46, Guid{5}), (U{U::UnknownInstanceId{46, Guid{5}}}));
+}
+
+TEST(CommonProperties, UnknownKeysAreNeverStored) {
+    WorldObjectProperties props;
+    props.apply(U::try_from_raw_int(391, 10));
+    props.apply(U{U::UnknownString{53, "x"}});
+    props.apply(U{U::UnknownDataId{62, 7}});
+    props.apply(U{U::UnknownInt64{9, 1}});
+    props.apply_raw_int64(0, 1);
+    props.apply_raw_bool(9011, true);
+    props.apply_raw_float(8005, 2.0);
+    props.apply_raw_iid(8001, Guid{3});
+    EXPECT_EQ(props, WorldObjectProperties{});
+
+    props.apply_raw_int64(1, 1'000'000'000'000);
+    EXPECT_EQ(*props.int64s.get(PropertyInt64::TotalExperience), 1'000'000'000'000);
+    EXPECT_EQ(props.int64s.size(), 1u);
+}
+
+TEST(CommonProperties, EmptyTextAndZeroIdsRemoveButZeroNumbersAreStored) {
+    WorldObjectProperties props;
+    props.apply(U{U::String{PropertyString::Name, ""}});  // absent: nothing happens
+    EXPECT_TRUE(props.strings.empty());
+    props.apply(U{U::String{PropertyString::Name, "Hala"}});
+    props.apply(U{U::String{PropertyString::Name, "Hala"}});
+    EXPECT_EQ(props.strings.size(), 1u);
+    props.apply(U{U::String{PropertyString::Name, ""}});
+    EXPECT_FALSE(props.strings.contains(PropertyString::Name));
+
+    props.apply_raw_string(20, "Halas");
+    props.apply(U{U::UnknownString{20, ""}});  // a valid raw key obeys the same rules
+    EXPECT_TRUE(props.strings.empty());
+
+    props.apply(U{U::DataId{PropertyDataId::Setup, 0x02000001}});
+    props.apply(U{U::DataId{PropertyDataId::Setup, 0}});
+    EXPECT_FALSE(props.dids.contains(PropertyDataId::Setup));
+    props.apply_raw_did(1, 0x02000001);
+    props.apply(U{U::UnknownDataId{1, 0}});
+    EXPECT_FALSE(props.dids.contains(PropertyDataId::Setup));
+
+    props.apply_raw_iid(2, Guid{0x50000001});
+    EXPECT_EQ(*props.iids.get(PropertyInstanceId::Container), Guid{0x50000001});
+    props.apply(U{U::InstanceId{PropertyInstanceId::Container, Guid{0}}});
+    EXPECT_TRUE(props.iids.empty());
+
+    props.apply(U{U::Int{PropertyInt::Level, 0}});
+    props.apply(U{U::Bool{PropertyBool::Stuck, false}});
+    props.apply(U{U::Float{PropertyFloat::DefaultScale, 0.0}});
+    props.apply(U{U::Int64{PropertyInt64::AvailableLuminance, 0}});
+    EXPECT_EQ(props.get_int_prop(PropertyInt::Level), 0);
+    EXPECT_EQ(props.bools.get(PropertyBool::Stuck) != nullptr, true);
+    EXPECT_EQ(props.floats.size(), 1u);
+    EXPECT_EQ(props.int64s.size(), 1u);
+}
+
+TEST(CommonProperties, MergeReplacesAndKeepsWithoutRemovalRules) {
+    WorldObjectProperties self;
+    self.apply(U{U::Int{PropertyInt::Level, 3}});
+    self.apply(U{U::Int{PropertyInt::Value, 100}});
+    self.apply(U{U::String{PropertyString::Name, "Old"}});
+
+    WorldObjectProperties other;
+    other.apply(U{U::Int{PropertyInt::Level, 5}});
+    other.apply(U{U::String{PropertyString::Name, "New"}});
+    other.dids.insert_or_assign(PropertyDataId::Setup, Guid{0});
+    self.merge(other);
+    EXPECT_EQ(self.get_int_prop(PropertyInt::Level), 5);
+    EXPECT_EQ(self.get_int_prop(PropertyInt::Value), 100);
+    EXPECT_EQ(*self.strings.get(PropertyString::Name), "New");
+    EXPECT_TRUE(self.dids.contains(PropertyDataId::Setup));  // merged as it came
+    EXPECT_EQ(self.get_data_prop(PropertyDataId::Setup), std::nullopt);
+
+    WorldObjectProperties blank;
+    blank.strings.insert_or_assign(PropertyString::Name, "");
+    self.merge(blank);
+    EXPECT_EQ(*self.strings.get(PropertyString::Name), "");
+}
+
+struct Holder : WorldObjectPropertyAccessors<Holder> {
+    WorldObjectProperties properties;
+    const WorldObjectProperties& property_store() const { return properties; }
+};
+
+TEST(CommonProperties, TypedLookupsThroughAnyHolder) {
+    Holder h;
+    h.properties.apply(U{U::Int{PropertyInt::Level, 0}});
+    h.properties.dids.insert_or_assign(PropertyDataId::Setup, Guid{0});
+    h.properties.apply_raw_did(2, 0x09000001);
+    EXPECT_EQ(h.get_int_prop(PropertyInt::Level), 0);
+    EXPECT_EQ(h.get_int_prop(PropertyInt::Value), std::nullopt);
+    EXPECT_EQ(h.get_data_prop(PropertyDataId::Setup), std::nullopt);
+    EXPECT_EQ(h.get_data_prop(PropertyDataId::SoundTable), std::nullopt);
+    EXPECT_EQ(h.get_data_prop(PropertyDataId::MotionTable), 0x09000001u);
+}
+
+TEST(CommonProperties, MapsIterateInKeyOrderAndPrintByName) {
+    WorldObjectProperties props;
+    for (std::uint32_t raw : {9015u, 1u, 390u}) props.apply_raw_int(raw, 7);
+    std::vector<std::uint32_t> order;
+    for (const auto& [key, value] : props.ints) order.push_back(to_repr(key));
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{1, 390, 9015}));
+
+    WorldObjectProperties small;
+    small.apply_raw_int(25, 10);
+    small.apply_raw_string(1, "Hala");
+    small.apply_raw_iid(2, Guid{0x50000001});
+    EXPECT_EQ(fmt::format("{}", small),
+              "WorldObjectProperties { ints: PropertyMap({Level: 10}), floats: PropertyMap({}), "
+              "strings: PropertyMap({Name: \"Hala\"}), dids: PropertyMap({}), "
+              "iids: PropertyMap({Container: 0x50000001}), bools: PropertyMap({}), int64s: PropertyMap({}) }");
+    EXPECT_EQ(fmt::format("{}", U::try_from_raw_int(25, 10)), "Int { key: Level, value: 10 }");
+    EXPECT_EQ(fmt::format("{}", U::try_from_raw_did(62, 7)), "UnknownDataId { key: 62, value: 7 }");
+}
+
+}  // namespace
+}  // namespace vornacle_common
