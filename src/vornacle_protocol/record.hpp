@@ -1,0 +1,85 @@
+// Records whose fields are all plain wire values, read and written in declaration
+// order with nothing optional between them:
+//
+//     VORNACLE_WIRE_RECORD(DropItemActionData, (Guid, item_guid))
+//     VORNACLE_WIRE_RECORD(AddToTradeActionData, (Guid, item_guid), (std::uint32_t, trade_slot))
+//
+// gives the struct, its pack/unpack (no value when any field runs short), equality
+// and its debug form. `Bool32` is a truth value carried in a u32; `std::string` travels as string16.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "vornacle_common/describe.hpp"
+#include "vornacle_protocol/codec.hpp"
+
+namespace vornacle_protocol {
+
+// A truth value in a u32 word: written 0 or 1, read as true when not zero.
+struct Bool32 {
+    bool value = false;
+    constexpr Bool32(bool v = false) : value(v) {}
+    constexpr operator bool() const { return value; }
+    friend constexpr bool operator==(Bool32, Bool32) = default;
+};
+
+inline void describe_to(vornacle_common::DebugWriter& d, Bool32 b) { d.value(b.value); }
+
+template <>
+struct Codec<Bool32> {
+    static void pack(Writer& w, Bool32 b) { w.boolean<std::uint32_t>(b.value); }
+    static std::optional<Bool32> unpack(Reader& r) {
+        auto b = r.boolean<std::uint32_t>();
+        if (!b) return std::nullopt;
+        return Bool32{*b};
+    }
+};
+
+// Text fields of records travel as string16.
+template <>
+struct Codec<std::string> {
+    static void pack(Writer& w, const std::string& text) { write_string16(w, text); }
+    static std::optional<std::string> unpack(Reader& r) { return read_string16(r); }
+};
+
+// Reads one field into `out`; false when it runs short or is rejected.
+template <class T>
+bool read_into(Reader& r, T& out) {
+    auto value = r.read<T>();
+    if (!value) return false;
+    out = std::move(*value);
+    return true;
+}
+
+}  // namespace vornacle_protocol
+
+#define VORNACLE_WR_DECL_(type, name) type name{};
+#define VORNACLE_WR_DECL(f) VORNACLE_WR_DECL_ f
+#define VORNACLE_WR_NAME_(type, name) name
+#define VORNACLE_WR_PACK(f) w.write(VORNACLE_WR_NAME_ f);
+#define VORNACLE_WR_READ(f) &&::vornacle_protocol::read_into(r, v.VORNACLE_WR_NAME_ f)
+#define VORNACLE_WR_DESCRIBE(f) d.field(VORNACLE_WR_STR_(VORNACLE_WR_NAME_ f), v.VORNACLE_WR_NAME_ f);
+#define VORNACLE_WR_STR_(x) VORNACLE_WR_STR2_(x)
+#define VORNACLE_WR_STR2_(x) #x
+
+#define VORNACLE_WIRE_RECORD(Name, ...)                                                                  \
+    struct Name {                                                                                        \
+        VORNACLE_FOR_EACH(VORNACLE_WR_DECL, __VA_ARGS__)                                                 \
+        void pack([[maybe_unused]] ::vornacle_protocol::Writer& w) const {                               \
+            VORNACLE_FOR_EACH(VORNACLE_WR_PACK, __VA_ARGS__)                                             \
+        }                                                                                                \
+        static std::optional<Name> unpack([[maybe_unused]] ::vornacle_protocol::Reader& r) {             \
+            Name v;                                                                                      \
+            if (!(true VORNACLE_FOR_EACH(VORNACLE_WR_READ, __VA_ARGS__))) return std::nullopt;           \
+            return v;                                                                                    \
+        }                                                                                                \
+        friend bool operator==(const Name&, const Name&) = default;                                      \
+        friend void describe_to(::vornacle_common::DebugWriter& d, const Name& v) {                      \
+            d.begin(#Name);                                                                              \
+            VORNACLE_FOR_EACH(VORNACLE_WR_DESCRIBE, __VA_ARGS__)                                         \
+            d.end();                                                                                     \
+        }                                                                                                \
+    }
