@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "vornacle_common/flag_set.hpp"
 #include "vornacle_common/guid.hpp"
 #include "vornacle_common/math.hpp"
 #include "vornacle_common/position.hpp"
@@ -183,6 +184,17 @@ template <>
 struct Codec<vornacle_common::Vector3> {
     static void pack(Writer& w, const vornacle_common::Vector3& v);
     static std::optional<vornacle_common::Vector3> unpack(Reader& r);
+};
+
+// A flag set travels as its word, every bit kept.
+template <vornacle_common::FlagSetType T>
+struct Codec<T> {
+    static void pack(Writer& w, T flags) { w.scalar(flags.bits()); }
+    static std::optional<T> unpack(Reader& r) {
+        auto bits = r.scalar<typename T::word_type>();
+        if (!bits) return std::nullopt;
+        return T::from_bits(*bits);
+    }
 };
 
 // w, x, y, z.

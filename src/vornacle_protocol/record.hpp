@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "vornacle_common/describe.hpp"
 #include "vornacle_protocol/codec.hpp"
@@ -52,6 +53,27 @@ bool read_into(Reader& r, T& out) {
     if (!value) return false;
     out = std::move(*value);
     return true;
+}
+
+// A u32 count and that many records; room is reserved only for what the bytes can hold.
+template <class T>
+void write_counted(Writer& w, const std::vector<T>& items) {
+    w.scalar(static_cast<std::uint32_t>(items.size()));
+    for (const auto& item : items) w.write(item);
+}
+
+template <class T>
+std::optional<std::vector<T>> read_counted(Reader& r, std::size_t min_size) {
+    auto count = r.scalar<std::uint32_t>();
+    if (!count) return std::nullopt;
+    std::vector<T> items;
+    items.reserve(r.reserve_bound(*count, min_size));
+    for (std::uint32_t i = 0; i < *count; ++i) {
+        auto item = r.read<T>();
+        if (!item) return std::nullopt;
+        items.push_back(std::move(*item));
+    }
+    return items;
 }
 
 }  // namespace vornacle_protocol
