@@ -39,12 +39,13 @@ constexpr std::array<const char*, 10> kMovementTypeNames{
 };
 
 constexpr std::array<const char*, 28> kPositionTypeNames{
-    "Undef",          "Location",         "Destination",     "Instantiation",       "Sanctuary",
-    "Home",           "ActivationMove",   "Target",          "LinkedPortalOne",     "LastPortal",
-    "PortalStorm",    "CrashAndTurn",     "PortalSummonLoc", "HouseBoot",           "LastOutsideDeath",
-    "LinkedLifestone", "LinkedPortalTwo", "Save1",           "Save2",               "Save3",
-    "Save4",          "Save5",            "Save6",           "Save7",               "Save8",
-    "Save9",          "RelativeDestination", "TeleportedCharacter",
+    "Undef",           "Location",        "Destination",         "Instantiation",
+    "Sanctuary",       "Home",            "ActivationMove",      "Target",
+    "LinkedPortalOne", "LastPortal",      "PortalStorm",         "CrashAndTurn",
+    "PortalSummonLoc", "HouseBoot",       "LastOutsideDeath",    "LinkedLifestone",
+    "LinkedPortalTwo", "Save1",           "Save2",               "Save3",
+    "Save4",           "Save5",           "Save6",               "Save7",
+    "Save8",           "Save9",           "RelativeDestination", "TeleportedCharacter",
 };
 
 // An optional field announced by `flag`: read when the flag is set, else absent.
@@ -64,18 +65,15 @@ void write_present(Writer& w, const std::optional<T>& field, Flags& announced, t
     announced.insert(flag);
 }
 
-std::vector<MotionItem> read_items(Reader& r, std::size_t count, bool& ok) {
+// `count` items; none when the input ends first. Reserves no more than the bytes could hold.
+std::optional<std::vector<MotionItem>> read_items(Reader& r, std::size_t count) {
     std::vector<MotionItem> items;
     items.reserve(r.reserve_bound(count, 8));
     for (std::size_t i = 0; i < count; ++i) {
         auto item = r.read<MotionItem>();
-        if (!item) {
-            ok = false;
-            return {};
-        }
+        if (!item) return std::nullopt;
         items.push_back(*item);
     }
-    ok = true;
     return items;
 }
 
@@ -176,9 +174,9 @@ std::optional<RawMotionState> RawMotionState::unpack(Reader& r) {
                            read_announced(r, f, F::TURN_SPEED, s.turn_speed);
     if (!fields_ok) return std::nullopt;
 
-    bool items_ok = false;
-    s.commands = read_items(r, count, items_ok);
-    if (!items_ok) return std::nullopt;
+    auto items = read_items(r, count);
+    if (!items) return std::nullopt;
+    s.commands = std::move(*items);
     return s;
 }
 
@@ -222,9 +220,9 @@ std::optional<InterpretedMotionState> InterpretedMotionState::unpack(Reader& r) 
                            read_announced(r, f, F::TURN_SPEED, s.turn_speed);
     if (!fields_ok) return std::nullopt;
 
-    bool items_ok = false;
-    s.commands = read_items(r, s.num_commands, items_ok);
-    if (!items_ok) return std::nullopt;
+    auto items = read_items(r, s.num_commands);
+    if (!items) return std::nullopt;
+    s.commands = std::move(*items);
     r.align4();
     return s;
 }
