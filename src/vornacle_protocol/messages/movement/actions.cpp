@@ -1,6 +1,6 @@
 #include "vornacle_protocol/messages/movement/actions.hpp"
 
-namespace vornacle_protocol::messages::movement {
+namespace vornacle_protocol {
 
 using vornacle_common::Vector3;
 using vornacle_common::WorldPosition;
@@ -103,4 +103,4 @@ std::optional<AutonomyLevelActionData> AutonomyLevelActionData::unpack(Reader& r
     return AutonomyLevelActionData{*level};
 }
 
-}  // namespace vornacle_protocol::messages::movement
+}  // namespace vornacle_protocol

@@ -13,7 +13,7 @@
 #include "vornacle_protocol/codec.hpp"
 #include "vornacle_protocol/messages/movement/types.hpp"
 
-namespace vornacle_protocol::messages::movement {
+namespace vornacle_protocol {
 
 // MoveToState (0xF61C): raw motion state, position, four u16 sequences, one byte, alignment.
 struct MoveToStateActionData {
@@ -76,4 +76,4 @@ struct AutonomyLevelActionData {
 };
 VORNACLE_DESCRIBE(AutonomyLevelActionData, level)
 
-}  // namespace vornacle_protocol::messages::movement
+}  // namespace vornacle_protocol

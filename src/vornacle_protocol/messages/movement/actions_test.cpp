@@ -4,12 +4,12 @@
 
 #include "vornacle_protocol/messages/movement/testing/le_bytes.hpp"
 
-namespace vornacle_protocol::messages::movement {
+namespace vornacle_protocol {
 namespace {
 
 using vornacle_common::WorldPosition;
-using wire_test::LeBytes;
-using wire_test::read_at;
+using movement_test::LeBytes;
+using movement_test::read_at;
 
 const WorldPosition kPos{0xA9B40021, {84.0f, 12.5f, 40.005f}, {1.0f, 0.0f, 0.0f, 0.0f}};
 
@@ -89,4 +89,4 @@ TEST(ProtocolMovement, JumpAndAutonomyLevel) {
 }
 
 }  // namespace
-}  // namespace vornacle_protocol::messages::movement
+}  // namespace vornacle_protocol

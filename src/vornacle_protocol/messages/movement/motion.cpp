@@ -1,6 +1,6 @@
 #include "vornacle_protocol/messages/movement/motion.hpp"
 
-namespace vornacle_protocol::messages::movement {
+namespace vornacle_protocol {
 
 void MovementInvalid::pack(Writer& w) const {
     w.write(state);
@@ -147,4 +147,4 @@ std::optional<MovementEventData> MovementEventData::unpack(Reader& r) {
     return e;
 }
 
-}  // namespace vornacle_protocol::messages::movement
+}  // namespace vornacle_protocol

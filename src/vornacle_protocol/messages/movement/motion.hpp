@@ -13,7 +13,7 @@
 #include "vornacle_protocol/codec.hpp"
 #include "vornacle_protocol/messages/movement/types.hpp"
 
-namespace vornacle_protocol::messages::movement {
+namespace vornacle_protocol {
 
 // Motion-flags bit announcing the sticky object after an interpreted state.
 inline constexpr std::uint8_t kMotionFlagStickyObject = 0x01;
@@ -113,4 +113,4 @@ struct MovementEventData {
 VORNACLE_DESCRIBE(MovementEventData, guid, object_instance_sequence, movement_sequence, server_control_sequence,
                   is_autonomous, movement_type, motion_flags, current_style, data)
 
-}  // namespace vornacle_protocol::messages::movement
+}  // namespace vornacle_protocol

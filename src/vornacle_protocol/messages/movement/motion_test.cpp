@@ -4,11 +4,11 @@
 
 #include "vornacle_protocol/messages/movement/testing/le_bytes.hpp"
 
-namespace vornacle_protocol::messages::movement {
+namespace vornacle_protocol {
 namespace {
 
-using wire_test::LeBytes;
-using wire_test::read_at;
+using movement_test::LeBytes;
+using movement_test::read_at;
 
 constexpr std::uint32_t kUpdateMotionOpcode = 0xF74C;
 
@@ -167,4 +167,4 @@ TEST(ProtocolMovement, UpdateMotionShortHeaderFails) {
 }
 
 }  // namespace
-}  // namespace vornacle_protocol::messages::movement
+}  // namespace vornacle_protocol

@@ -1,6 +1,6 @@
 #include "vornacle_protocol/messages/movement/position.hpp"
 
-namespace vornacle_protocol::messages::movement {
+namespace vornacle_protocol {
 
 using vornacle_common::Vector3;
 using vornacle_common::WorldPosition;
@@ -195,4 +195,4 @@ std::optional<ServerAutonomousPositionData> ServerAutonomousPositionData::unpack
     return a;
 }
 
-}  // namespace vornacle_protocol::messages::movement
+}  // namespace vornacle_protocol

@@ -13,7 +13,7 @@
 #include "vornacle_protocol/codec.hpp"
 #include "vornacle_protocol/messages/movement/types.hpp"
 
-namespace vornacle_protocol::messages::movement {
+namespace vornacle_protocol {
 
 // A position with optional velocity and placement, chosen by `flags`.
 //
@@ -118,4 +118,4 @@ struct ServerAutonomousPositionData {
 VORNACLE_DESCRIBE(ServerAutonomousPositionData, guid, position, instance_sequence, server_control_sequence,
                   teleport_sequence, force_position_sequence, contact_flags)
 
-}  // namespace vornacle_protocol::messages::movement
+}  // namespace vornacle_protocol

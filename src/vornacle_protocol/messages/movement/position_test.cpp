@@ -4,13 +4,13 @@
 
 #include "vornacle_protocol/messages/movement/testing/le_bytes.hpp"
 
-namespace vornacle_protocol::messages::movement {
+namespace vornacle_protocol {
 namespace {
 
 using vornacle_common::Vector3;
 using vornacle_common::WorldPosition;
-using wire_test::LeBytes;
-using wire_test::read_at;
+using movement_test::LeBytes;
+using movement_test::read_at;
 
 const WorldPosition kPos{0xA9B40021, {84.0f, 12.5f, 40.005f}, {0.7071f, 0.0f, 0.0f, -0.7071f}};
 
@@ -161,4 +161,4 @@ TEST(ProtocolMovement, VectorTeleportAndServerAutonomousPosition) {
 }
 
 }  // namespace
-}  // namespace vornacle_protocol::messages::movement
+}  // namespace vornacle_protocol

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-namespace vornacle_protocol::messages::movement {
+namespace vornacle_protocol {
 
 using vornacle_common::Vector3;
 
@@ -301,4 +301,4 @@ std::optional<TurnToParameters> TurnToParameters::unpack(Reader& r) {
     return p;
 }
 
-}  // namespace vornacle_protocol::messages::movement
+}  // namespace vornacle_protocol

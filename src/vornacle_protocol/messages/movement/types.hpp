@@ -15,7 +15,7 @@
 #include "vornacle_common/flag_set.hpp"
 #include "vornacle_protocol/codec.hpp"
 
-namespace vornacle_protocol::messages::movement {
+namespace vornacle_protocol {
 
 // --- Stances -----------------------------------------------------------------
 
@@ -267,4 +267,4 @@ struct TurnToParameters {
 };
 VORNACLE_DESCRIBE(TurnToParameters, movement_parameters, speed, desired_heading)
 
-}  // namespace vornacle_protocol::messages::movement
+}  // namespace vornacle_protocol

@@ -4,11 +4,11 @@
 
 #include "vornacle_protocol/messages/movement/testing/le_bytes.hpp"
 
-namespace vornacle_protocol::messages::movement {
+namespace vornacle_protocol {
 namespace {
 
-using wire_test::LeBytes;
-using wire_test::read_at;
+using movement_test::LeBytes;
+using movement_test::read_at;
 
 TEST(ProtocolMovement, RawStateWordLayout) {
     const RawMotionState empty;
@@ -218,4 +218,4 @@ TEST(ProtocolMovement, DebugFormNamesFlagsAndCommands) {
 }
 
 }  // namespace
-}  // namespace vornacle_protocol::messages::movement
+}  // namespace vornacle_protocol

@@ -8,7 +8,7 @@
 
 #include "vornacle_protocol/codec.hpp"
 
-namespace vornacle_protocol::messages::movement::wire_test {
+namespace vornacle_protocol::movement_test {
 
 struct LeBytes {
     Bytes bytes;
@@ -41,4 +41,4 @@ std::optional<T> read_at(const Bytes& bytes, std::size_t at, std::size_t* end = 
     return value;
 }
 
-}  // namespace vornacle_protocol::messages::movement::wire_test
+}  // namespace vornacle_protocol::movement_test
