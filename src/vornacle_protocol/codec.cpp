@@ -1,5 +1,7 @@
 #include "vornacle_protocol/codec.hpp"
 
+#include <algorithm>
+
 #include "vornacle_common/text.hpp"
 
 namespace vornacle_protocol {
@@ -46,6 +48,14 @@ std::optional<WorldPosition> Codec<WorldPosition>::unpack(Reader& r) {
     return p;
 }
 
+namespace {
+
+bool is_ascii(std::span<const std::uint8_t> bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; });
+}
+
+}  // namespace
+
 std::optional<std::string> read_string16(Reader& r) {
     auto short_length = r.scalar<std::uint16_t>();
     if (!short_length) return std::nullopt;
@@ -58,11 +68,14 @@ std::optional<std::string> read_string16(Reader& r) {
     auto bytes = r.bytes(length);
     if (!bytes) return std::nullopt;
     r.align4();
+    // Plain ASCII carries no byte-order mark and decodes to itself.
+    if (is_ascii(*bytes)) return std::string(bytes->begin(), bytes->end());
     return vornacle_common::text::decode_game_text(*bytes);
 }
 
-void write_string16(Writer& w, std::string_view text) {
-    const Bytes encoded = vornacle_common::text::encode_windows1252(text);
+namespace {
+
+void write_string16_bytes(Writer& w, std::span<const std::uint8_t> encoded) {
     if (encoded.size() <= 0xFFFE) {
         w.scalar(static_cast<std::uint16_t>(encoded.size()));
     } else {
@@ -71,6 +84,15 @@ void write_string16(Writer& w, std::string_view text) {
     }
     w.bytes(encoded);
     w.align4();
+}
+
+}  // namespace
+
+void write_string16(Writer& w, std::string_view text) {
+    const std::span<const std::uint8_t> raw{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+    // ASCII is its own Windows-1252 form: written without an intermediate buffer.
+    if (is_ascii(raw)) return write_string16_bytes(w, raw);
+    write_string16_bytes(w, vornacle_common::text::encode_windows1252(text));
 }
 
 void write_string32(Writer& w, std::string_view text) {

@@ -272,9 +272,11 @@ void write_hashed_table(Writer& w, const Map& map, std::uint16_t buckets, WriteV
     std::vector<const typename Map::value_type*> entries;
     entries.reserve(map.size());
     for (const auto& entry : map) entries.push_back(&entry);
-    std::stable_sort(entries.begin(), entries.end(), [buckets](const auto* a, const auto* b) {
+    // Keys are unique, so the order is total and a plain sort is as stable as it needs to be.
+    const std::uint32_t modulus = std::max<std::uint32_t>(buckets, 1);
+    std::sort(entries.begin(), entries.end(), [modulus](const auto* a, const auto* b) {
         const std::uint32_t ka = hash_key_word(a->first), kb = hash_key_word(b->first);
-        return std::pair(ka % buckets, ka) < std::pair(kb % buckets, kb);
+        return std::pair(ka % modulus, ka) < std::pair(kb % modulus, kb);
     });
     // The count is a u16: a larger table cannot be expressed, so no more entries are written than counted.
     if (entries.size() > kMaxHashedEntries) entries.resize(kMaxHashedEntries);

@@ -68,6 +68,21 @@ TEST(ProtocolCodec, String16ReadsBomAndAlignsFromSliceStart) {
     const Bytes two{0x02, 0x00, 0xEF, 0xBB};
     Reader t2(two);
     EXPECT_EQ(read_string16(t2), "\u00EF\u00BB");
+
+    const Bytes long_length_cut{0xFF, 0xFF, 0x01, 0x00, 0x00};
+    Reader l(long_length_cut);
+    EXPECT_EQ(read_string16(l), std::nullopt);
+    EXPECT_EQ(l.cursor(), 2u);
+}
+
+TEST(ProtocolCodec, String16RoundTripsWindows1252) {
+    const std::string text = "caf\u00E9 \u20AC5";
+    Bytes out;
+    Writer w(out);
+    write_string16(w, text);
+    EXPECT_EQ(out, (Bytes{7, 0, 'c', 'a', 'f', 0xE9, ' ', 0x80, '5', 0, 0, 0}));
+    Reader r(out);
+    EXPECT_EQ(read_string16(r), text);
 }
 
 TEST(ProtocolCodec, String16WritesReferencesAndPadsTheWholeBuffer) {
