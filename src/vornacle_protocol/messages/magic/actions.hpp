@@ -11,7 +11,7 @@
 namespace vornacle_protocol {
 
 struct CastTargetedSpellActionData {
-    Guid target;
+    Guid target{};
     std::uint32_t spell_id = 0;
 
     void pack(Writer& w) const;

@@ -42,9 +42,9 @@ VORNACLE_DESCRIBE(MagicRemoveSpellEventData, spell_id, layer)
 // --- Enchantments (header copies) --------------------------------------------
 
 struct MagicUpdateEnchantmentEventData {
-    Guid target;
+    Guid target{};
     std::uint32_t sequence = 0;
-    Enchantment enchantment;
+    Enchantment enchantment{};
 
     void pack(Writer& w) const;
     static std::optional<MagicUpdateEnchantmentEventData> unpack(Reader& r, Guid target, std::uint32_t sequence);
@@ -53,9 +53,9 @@ struct MagicUpdateEnchantmentEventData {
 VORNACLE_DESCRIBE(MagicUpdateEnchantmentEventData, target, sequence, enchantment)
 
 struct MagicUpdateMultipleEnchantmentsEventData {
-    Guid target;
+    Guid target{};
     std::uint32_t sequence = 0;
-    std::vector<Enchantment> enchantments;
+    std::vector<Enchantment> enchantments{};
 
     void pack(Writer& w) const;
     static std::optional<MagicUpdateMultipleEnchantmentsEventData> unpack(Reader& r, Guid target,
@@ -66,7 +66,7 @@ struct MagicUpdateMultipleEnchantmentsEventData {
 VORNACLE_DESCRIBE(MagicUpdateMultipleEnchantmentsEventData, target, sequence, enchantments)
 
 struct MagicRemoveEnchantmentEventData {
-    Guid target;
+    Guid target{};
     std::uint32_t sequence = 0;
     std::uint16_t spell_id = 0;
     std::uint16_t layer = 0;
@@ -78,9 +78,9 @@ struct MagicRemoveEnchantmentEventData {
 VORNACLE_DESCRIBE(MagicRemoveEnchantmentEventData, target, sequence, spell_id, layer)
 
 struct MagicRemoveMultipleEnchantmentsEventData {
-    Guid target;
+    Guid target{};
     std::uint32_t sequence = 0;
-    std::vector<SpellPair> spells;
+    std::vector<SpellPair> spells{};
 
     void pack(Writer& w) const;
     static std::optional<MagicRemoveMultipleEnchantmentsEventData> unpack(Reader& r, Guid target,
@@ -91,7 +91,7 @@ struct MagicRemoveMultipleEnchantmentsEventData {
 VORNACLE_DESCRIBE(MagicRemoveMultipleEnchantmentsEventData, target, sequence, spells)
 
 struct MagicDispelEnchantmentEventData {
-    Guid target;
+    Guid target{};
     std::uint32_t sequence = 0;
     std::uint16_t spell_id = 0;
     std::uint16_t layer = 0;
@@ -103,9 +103,9 @@ struct MagicDispelEnchantmentEventData {
 VORNACLE_DESCRIBE(MagicDispelEnchantmentEventData, target, sequence, spell_id, layer)
 
 struct MagicDispelMultipleEnchantmentsEventData {
-    Guid target;
+    Guid target{};
     std::uint32_t sequence = 0;
-    std::vector<SpellPair> spells;
+    std::vector<SpellPair> spells{};
 
     void pack(Writer& w) const;
     static std::optional<MagicDispelMultipleEnchantmentsEventData> unpack(Reader& r, Guid target,
@@ -117,7 +117,7 @@ VORNACLE_DESCRIBE(MagicDispelMultipleEnchantmentsEventData, target, sequence, sp
 
 // The purges have no payload bytes: only the header copies.
 struct MagicPurgeEnchantmentsEventData {
-    Guid target;
+    Guid target{};
     std::uint32_t sequence = 0;
 
     void pack(Writer&) const {}
@@ -129,7 +129,7 @@ struct MagicPurgeEnchantmentsEventData {
 VORNACLE_DESCRIBE(MagicPurgeEnchantmentsEventData, target, sequence)
 
 struct MagicPurgeBadEnchantmentsEventData {
-    Guid target;
+    Guid target{};
     std::uint32_t sequence = 0;
 
     void pack(Writer&) const {}

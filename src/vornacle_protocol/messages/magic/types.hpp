@@ -23,14 +23,14 @@ struct Enchantment {
     std::uint32_t power_level = 0;
     double start_time = 0;
     double duration = 0;
-    Guid caster_guid;
+    Guid caster_guid{};
     float degrade_modifier = 0;
     float degrade_limit = 0;
     double last_time_degraded = 0;
     std::uint32_t stat_mod_type = 0;
     std::uint32_t stat_mod_key = 0;
     float stat_mod_value = 0;
-    std::optional<std::uint32_t> spell_set_id;
+    std::optional<std::uint32_t> spell_set_id{};
 
     static constexpr std::size_t kFixedSize = 60;
 

@@ -1,0 +1,166 @@
+// Player stat updates and the player-create message.
+//
+// One record per stat kind serves both wire forms. The private form (about the
+// player's own character) is `sequence` then the fields; the public form (about
+// any creature) puts the object id right after `sequence`. Which form travels is
+// the message's choice, so the record does not say: wrap it to pack or unpack it
+// in one form,
+//
+//     w.write(PublicStatUpdate<UpdateVital>{vital});
+//     auto update = r.read<PrivateStatUpdate<UpdateAttribute>>();   // ->update
+//
+// Reading the private form leaves the object id absent; writing it ignores the id.
+// A public update is always built with its id.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "vornacle_common/describe.hpp"
+#include "vornacle_protocol/codec.hpp"
+
+namespace vornacle_protocol {
+
+struct UpdateAttribute {
+    std::uint8_t sequence = 0;
+    std::optional<Guid> object_guid{};
+    std::uint32_t attribute = 0;
+    std::uint32_t ranks = 0;
+    std::uint32_t start = 0;
+    std::uint32_t xp = 0;
+
+    void pack_fields(Writer& w) const;
+    static std::optional<UpdateAttribute> unpack_fields(Reader& r);
+    friend bool operator==(const UpdateAttribute&, const UpdateAttribute&) = default;
+};
+VORNACLE_DESCRIBE(UpdateAttribute, sequence, object_guid, attribute, ranks, start, xp)
+
+// `ranks` and `adjust_pp` travel as their low 16 bits.
+struct UpdateSkill {
+    std::uint8_t sequence = 0;
+    std::optional<Guid> object_guid{};
+    std::uint32_t skill = 0;
+    std::uint32_t ranks = 0;
+    std::uint32_t adjust_pp = 0;
+    std::uint32_t status = 0;
+    std::uint32_t xp = 0;
+    std::uint32_t init = 0;
+    std::uint32_t resistance = 0;
+    double last_used = 0;
+
+    void pack_fields(Writer& w) const;
+    static std::optional<UpdateSkill> unpack_fields(Reader& r);
+    friend bool operator==(const UpdateSkill&, const UpdateSkill&) = default;
+};
+VORNACLE_DESCRIBE(UpdateSkill, sequence, object_guid, skill, ranks, adjust_pp, status, xp, init, resistance, last_used)
+
+struct UpdateSkillLevel {
+    std::uint8_t sequence = 0;
+    std::optional<Guid> guid{};
+    std::uint32_t skill = 0;
+    std::uint32_t ranks = 0;
+
+    void pack_fields(Writer& w) const;
+    static std::optional<UpdateSkillLevel> unpack_fields(Reader& r);
+    friend bool operator==(const UpdateSkillLevel&, const UpdateSkillLevel&) = default;
+};
+VORNACLE_DESCRIBE(UpdateSkillLevel, sequence, guid, skill, ranks)
+
+struct UpdateVital {
+    std::uint8_t sequence = 0;
+    std::optional<Guid> object_guid{};
+    std::uint32_t vital = 0;
+    std::uint32_t ranks = 0;
+    std::uint32_t start = 0;
+    std::uint32_t xp = 0;
+    std::uint32_t current = 0;
+
+    void pack_fields(Writer& w) const;
+    static std::optional<UpdateVital> unpack_fields(Reader& r);
+    friend bool operator==(const UpdateVital&, const UpdateVital&) = default;
+};
+VORNACLE_DESCRIBE(UpdateVital, sequence, object_guid, vital, ranks, start, xp, current)
+
+// Only ever sent in the private form.
+struct UpdateVitalCurrent {
+    std::uint8_t sequence = 0;
+    std::optional<Guid> object_guid{};
+    std::uint32_t vital = 0;
+    std::uint32_t current = 0;
+
+    void pack_fields(Writer& w) const;
+    static std::optional<UpdateVitalCurrent> unpack_fields(Reader& r);
+    friend bool operator==(const UpdateVitalCurrent&, const UpdateVitalCurrent&) = default;
+};
+VORNACLE_DESCRIBE(UpdateVitalCurrent, sequence, object_guid, vital, current)
+
+// --- The two wire forms ------------------------------------------------------
+
+enum class StatForm { Private, Public };
+
+// Where a stat update keeps its object id.
+template <class T>
+inline constexpr auto stat_object_id = &T::object_guid;
+template <>
+inline constexpr auto stat_object_id<UpdateSkillLevel> = &UpdateSkillLevel::guid;
+
+template <class T>
+concept StatUpdateRecord = requires(const T& u, Writer& w, Reader& r) {
+    u.pack_fields(w);
+    { T::unpack_fields(r) } -> std::same_as<std::optional<T>>;
+    { u.sequence } -> std::convertible_to<std::uint8_t>;
+};
+
+// A stat update seen in one wire form: the codec record the message envelope reads and writes.
+template <StatUpdateRecord T, StatForm Form>
+struct StatUpdateIn {
+    T update;
+
+    void pack(Writer& w) const {
+        w.scalar(update.sequence);
+        // A public update without an id is a producer error; it goes out as id 0 rather than undefined.
+        if constexpr (Form == StatForm::Public) w.write((update.*stat_object_id<T>).value_or(Guid{}));
+        update.pack_fields(w);
+    }
+
+    static std::optional<StatUpdateIn> unpack(Reader& r) {
+        const auto sequence = r.scalar<std::uint8_t>();
+        if (!sequence) return std::nullopt;
+        std::optional<Guid> object_id;
+        if constexpr (Form == StatForm::Public) {
+            object_id = r.read<Guid>();
+            if (!object_id) return std::nullopt;
+        }
+        auto update = T::unpack_fields(r);
+        if (!update) return std::nullopt;
+        update->sequence = *sequence;
+        (*update).*stat_object_id<T> = object_id;
+        return StatUpdateIn{std::move(*update)};
+    }
+
+    friend bool operator==(const StatUpdateIn&, const StatUpdateIn&) = default;
+};
+
+template <StatUpdateRecord T>
+using PrivateStatUpdate = StatUpdateIn<T, StatForm::Private>;
+template <StatUpdateRecord T>
+using PublicStatUpdate = StatUpdateIn<T, StatForm::Public>;
+
+template <StatUpdateRecord T, StatForm Form>
+void describe_to(::vornacle_common::DebugWriter& d, const StatUpdateIn<T, Form>& v) {
+    d.value(v.update);
+}
+
+// --- Player create -----------------------------------------------------------
+
+// The object id of the player's character.
+struct PlayerCreateData {
+    Guid guid{};
+
+    void pack(Writer& w) const;
+    static std::optional<PlayerCreateData> unpack(Reader& r);
+    friend bool operator==(const PlayerCreateData&, const PlayerCreateData&) = default;
+};
+VORNACLE_DESCRIBE(PlayerCreateData, guid)
+
+}  // namespace vornacle_protocol
