@@ -23,7 +23,7 @@ std::optional<T> unpack_spell_layer(Reader& r, T record) {
 // A spell-pair list: remove-multiple and dispel-multiple.
 template <class T>
 std::optional<T> unpack_spell_list(Reader& r, T record) {
-    auto spells = read_counted_list<SpellPair>(r);
+    auto spells = read_counted<SpellPair>(r, 4);
     if (!spells) return std::nullopt;
     record.spells = std::move(*spells);
     return record;
@@ -49,10 +49,10 @@ std::optional<MagicUpdateEnchantmentEventData> MagicUpdateEnchantmentEventData::
     return MagicUpdateEnchantmentEventData{target, sequence, std::move(*enchantment)};
 }
 
-void MagicUpdateMultipleEnchantmentsEventData::pack(Writer& w) const { write_counted_list(w, enchantments); }
+void MagicUpdateMultipleEnchantmentsEventData::pack(Writer& w) const { write_counted(w, enchantments); }
 std::optional<MagicUpdateMultipleEnchantmentsEventData> MagicUpdateMultipleEnchantmentsEventData::unpack(
     Reader& r, Guid target, std::uint32_t sequence) {
-    auto enchantments = read_counted_list<Enchantment>(r);
+    auto enchantments = read_counted<Enchantment>(r, Enchantment::kFixedSize);
     if (!enchantments) return std::nullopt;
     return MagicUpdateMultipleEnchantmentsEventData{target, sequence, std::move(*enchantments)};
 }
@@ -69,13 +69,13 @@ std::optional<MagicDispelEnchantmentEventData> MagicDispelEnchantmentEventData::
     return unpack_spell_layer(r, MagicDispelEnchantmentEventData{target, sequence});
 }
 
-void MagicRemoveMultipleEnchantmentsEventData::pack(Writer& w) const { write_counted_list(w, spells); }
+void MagicRemoveMultipleEnchantmentsEventData::pack(Writer& w) const { write_counted(w, spells); }
 std::optional<MagicRemoveMultipleEnchantmentsEventData> MagicRemoveMultipleEnchantmentsEventData::unpack(
     Reader& r, Guid target, std::uint32_t sequence) {
     return unpack_spell_list(r, MagicRemoveMultipleEnchantmentsEventData{target, sequence, {}});
 }
 
-void MagicDispelMultipleEnchantmentsEventData::pack(Writer& w) const { write_counted_list(w, spells); }
+void MagicDispelMultipleEnchantmentsEventData::pack(Writer& w) const { write_counted(w, spells); }
 std::optional<MagicDispelMultipleEnchantmentsEventData> MagicDispelMultipleEnchantmentsEventData::unpack(
     Reader& r, Guid target, std::uint32_t sequence) {
     return unpack_spell_list(r, MagicDispelMultipleEnchantmentsEventData{target, sequence, {}});

@@ -13,6 +13,7 @@
 
 #include "vornacle_common/describe.hpp"
 #include "vornacle_protocol/codec.hpp"
+#include "vornacle_protocol/record.hpp"
 #include "vornacle_protocol/messages/magic/types.hpp"
 
 namespace vornacle_protocol {

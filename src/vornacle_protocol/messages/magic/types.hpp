@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "vornacle_common/describe.hpp"
 #include "vornacle_protocol/codec.hpp"
@@ -52,26 +51,5 @@ struct SpellPair {
     friend bool operator==(const SpellPair&, const SpellPair&) = default;
 };
 VORNACLE_DESCRIBE(SpellPair, spell_id, layer)
-
-// A u32 count, then that many elements. The list grows as elements arrive, so a
-// huge count over few bytes fails as short instead of allocating.
-template <Wire T>
-std::optional<std::vector<T>> read_counted_list(Reader& r) {
-    const auto count = r.scalar<std::uint32_t>();
-    if (!count) return std::nullopt;
-    std::vector<T> out;
-    for (std::uint32_t i = 0; i < *count; ++i) {
-        auto item = r.read<T>();
-        if (!item) return std::nullopt;
-        out.push_back(std::move(*item));
-    }
-    return out;
-}
-
-template <Wire T>
-void write_counted_list(Writer& w, const std::vector<T>& items) {
-    w.scalar(static_cast<std::uint32_t>(items.size()));
-    for (const auto& item : items) w.write(item);
-}
 
 }  // namespace vornacle_protocol
