@@ -76,6 +76,25 @@ std::optional<std::vector<T>> read_counted(Reader& r, std::size_t min_size) {
     return items;
 }
 
+// A list on the wire as a u32 count and the entries; each entry takes at least
+// MinSize bytes, which bounds what a count may reserve.
+template <class T, std::size_t MinSize = 1>
+struct CountedList : std::vector<T> {
+    using std::vector<T>::vector;
+};
+
+template <class T, std::size_t MinSize>
+struct Codec<CountedList<T, MinSize>> {
+    static void pack(Writer& w, const CountedList<T, MinSize>& items) { write_counted(w, items); }
+    static std::optional<CountedList<T, MinSize>> unpack(Reader& r) {
+        auto items = read_counted<T>(r, MinSize);
+        if (!items) return std::nullopt;
+        CountedList<T, MinSize> out;
+        static_cast<std::vector<T>&>(out) = std::move(*items);
+        return out;
+    }
+};
+
 }  // namespace vornacle_protocol
 
 #define VORNACLE_WR_DECL_(type, name) type name{};

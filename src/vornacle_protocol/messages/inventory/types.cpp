@@ -50,30 +50,4 @@ std::optional<WieldObjectEventData> WieldObjectEventData::unpack(Reader& r) {
     return WieldObjectEventData{*guid, *mask};
 }
 
-void SalvageItemsWithActionData::pack(Writer& w) const {
-    w.write(tool_guid);
-    write_counted(w, items);
-}
-
-std::optional<SalvageItemsWithActionData> SalvageItemsWithActionData::unpack(Reader& r) {
-    auto tool = r.read<Guid>();
-    if (!tool) return std::nullopt;
-    auto items = read_counted<Guid>(r, 4);
-    if (!items) return std::nullopt;
-    return SalvageItemsWithActionData{*tool, std::move(*items)};
-}
-
-void ViewContentsEventData::pack(Writer& w) const {
-    w.write(container);
-    write_counted(w, items);
-}
-
-std::optional<ViewContentsEventData> ViewContentsEventData::unpack(Reader& r) {
-    auto container = r.read<Guid>();
-    if (!container) return std::nullopt;
-    auto items = read_counted<ViewContentsEventItem>(r, 8);
-    if (!items) return std::nullopt;
-    return ViewContentsEventData{*container, std::move(*items)};
-}
-
 }  // namespace vornacle_protocol

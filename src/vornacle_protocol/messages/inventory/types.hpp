@@ -57,15 +57,8 @@ VORNACLE_WIRE_RECORD(StackableSplitTo3DActionData, (Guid, stack_guid), (std::int
 VORNACLE_WIRE_RECORD(GiveObjectRequestActionData, (Guid, target_guid), (Guid, item_guid), (std::int32_t, amount));
 VORNACLE_WIRE_RECORD(NoLongerViewingContentsActionData, (Guid, container_guid));
 
-struct SalvageItemsWithActionData {
-    Guid tool_guid;
-    std::vector<Guid> items;
-
-    void pack(Writer& w) const;
-    static std::optional<SalvageItemsWithActionData> unpack(Reader& r);
-    friend bool operator==(const SalvageItemsWithActionData&, const SalvageItemsWithActionData&) = default;
-};
-VORNACLE_DESCRIBE(SalvageItemsWithActionData, tool_guid, items)
+using GuidList = CountedList<Guid, 4>;
+VORNACLE_WIRE_RECORD(SalvageItemsWithActionData, (Guid, tool_guid), (GuidList, items));
 
 // --- Events and messages -------------------------------------------------------
 
@@ -80,14 +73,7 @@ VORNACLE_WIRE_RECORD(InventoryRemoveObjectData, (Guid, object_guid));
 VORNACLE_WIRE_RECORD(SetStackSizeData, (std::uint8_t, sequence), (Guid, object_guid), (std::uint32_t, stack_size),
                      (std::uint32_t, value));
 
-struct ViewContentsEventData {
-    Guid container;
-    std::vector<ViewContentsEventItem> items;
-
-    void pack(Writer& w) const;
-    static std::optional<ViewContentsEventData> unpack(Reader& r);
-    friend bool operator==(const ViewContentsEventData&, const ViewContentsEventData&) = default;
-};
-VORNACLE_DESCRIBE(ViewContentsEventData, container, items)
+using ViewContentsList = CountedList<ViewContentsEventItem, 8>;
+VORNACLE_WIRE_RECORD(ViewContentsEventData, (Guid, container), (ViewContentsList, items));
 
 }  // namespace vornacle_protocol
