@@ -99,7 +99,7 @@ public:
                 out_ += "None";
             }
         } else if constexpr (is_variant<T>::value) {
-            std::visit([this](const auto& alt) { value(alt); }, v);
+            std::visit([this](const auto& alt) { this->value(alt); }, v);
         } else if constexpr (std::is_enum_v<T>) {
             if constexpr (HasToString<T>) {
                 out_ += to_string(v);
