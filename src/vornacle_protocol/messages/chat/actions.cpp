@@ -2,28 +2,6 @@
 
 namespace vornacle_protocol {
 
-namespace {
-
-template <class T>
-std::optional<T> unpack_one_string(Reader& r) {
-    auto message = read_string16(r);
-    if (!message) return std::nullopt;
-    return T{std::move(*message)};
-}
-
-}  // namespace
-
-void TalkActionData::pack(Writer& w) const { write_string16(w, message); }
-std::optional<TalkActionData> TalkActionData::unpack(Reader& r) { return unpack_one_string<TalkActionData>(r); }
-
-void EmoteActionData::pack(Writer& w) const { write_string16(w, message); }
-std::optional<EmoteActionData> EmoteActionData::unpack(Reader& r) { return unpack_one_string<EmoteActionData>(r); }
-
-void SoulEmoteActionData::pack(Writer& w) const { write_string16(w, message); }
-std::optional<SoulEmoteActionData> SoulEmoteActionData::unpack(Reader& r) {
-    return unpack_one_string<SoulEmoteActionData>(r);
-}
-
 void TellActionData::pack(Writer& w) const {
     write_string16(w, message);
     write_string16(w, target);

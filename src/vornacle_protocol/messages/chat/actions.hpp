@@ -6,39 +6,15 @@
 
 #include "vornacle_common/describe.hpp"
 #include "vornacle_protocol/codec.hpp"
+#include "vornacle_protocol/messages/envelope.hpp"
 #include "vornacle_protocol/messages/chat/types.hpp"
 
 namespace vornacle_protocol {
 
-// Local speech: one string.
-struct TalkActionData {
-    std::string message;
-
-    void pack(Writer& w) const;
-    static std::optional<TalkActionData> unpack(Reader& r);
-    friend bool operator==(const TalkActionData&, const TalkActionData&) = default;
-};
-VORNACLE_DESCRIBE(TalkActionData, message)
-
-// A free-text emote: one string.
-struct EmoteActionData {
-    std::string message;
-
-    void pack(Writer& w) const;
-    static std::optional<EmoteActionData> unpack(Reader& r);
-    friend bool operator==(const EmoteActionData&, const EmoteActionData&) = default;
-};
-VORNACLE_DESCRIBE(EmoteActionData, message)
-
-// A soul emote by its token: one string.
-struct SoulEmoteActionData {
-    std::string message;
-
-    void pack(Writer& w) const;
-    static std::optional<SoulEmoteActionData> unpack(Reader& r);
-    friend bool operator==(const SoulEmoteActionData&, const SoulEmoteActionData&) = default;
-};
-VORNACLE_DESCRIBE(SoulEmoteActionData, message)
+// Local speech, a free-text emote and a soul emote by its token: one string each.
+VORNACLE_STRING_RECORD(TalkActionData, message)
+VORNACLE_STRING_RECORD(EmoteActionData, message)
+VORNACLE_STRING_RECORD(SoulEmoteActionData, message)
 
 // A private tell to the character named `target`.
 struct TellActionData {
