@@ -4,31 +4,6 @@
 
 namespace vornacle_protocol {
 
-#define VORNACLE_QUORIN_NAME(name, value) \
-    case value: return #name;
-
-std::string to_string(QuorinChatBlobType type) {
-    switch (static_cast<std::uint32_t>(type)) { VORNACLE_QUORIN_CHAT_BLOB_TYPES(VORNACLE_QUORIN_NAME) }
-    return fmt::format("QuorinChatBlobType({})", static_cast<std::uint32_t>(type));
-}
-
-std::string to_string(QuorinChatDispatchType type) {
-    switch (static_cast<std::uint32_t>(type)) { VORNACLE_QUORIN_CHAT_DISPATCH_TYPES(VORNACLE_QUORIN_NAME) }
-    return fmt::format("QuorinChatDispatchType({})", static_cast<std::uint32_t>(type));
-}
-
-std::string to_string(QuorinChatChannel channel) {
-    switch (static_cast<std::uint32_t>(channel)) { VORNACLE_QUORIN_CHAT_CHANNELS(VORNACLE_QUORIN_NAME) }
-    return fmt::format("QuorinChatChannel({})", static_cast<std::uint32_t>(channel));
-}
-
-std::string to_string(QuorinChatType type) {
-    switch (static_cast<std::uint32_t>(type)) { VORNACLE_QUORIN_CHAT_TYPES(VORNACLE_QUORIN_NAME) }
-    return fmt::format("QuorinChatType({})", static_cast<std::uint32_t>(type));
-}
-
-#undef VORNACLE_QUORIN_NAME
-
 std::optional<QuorinChatChannelId> unpack_channel(Reader& r) { return r.read<QuorinChatChannelId>(); }
 
 std::optional<std::optional<QuorinChatChannelId>> unpack_optional_channel(Reader& r) {
@@ -269,8 +244,8 @@ void describe_to(vornacle_common::DebugWriter& d, const Payload::Unknown& v) {
 void QuorinChatMessageData::pack(Writer& w) const {
     const std::size_t size_at = w.size();
     w.scalar(std::uint32_t{0});
-    w.scalar(static_cast<std::uint32_t>(blob_type));
-    w.scalar(static_cast<std::uint32_t>(dispatch_type));
+    w.scalar(vornacle_common::to_repr(blob_type));
+    w.scalar(vornacle_common::to_repr(dispatch_type));
     w.scalar(target_type);
     w.scalar(target_id);
     w.scalar(transport_type);
@@ -288,8 +263,8 @@ void QuorinChatMessageData::pack(Writer& w) const {
 std::optional<QuorinChatMessageData> QuorinChatMessageData::unpack(Reader& r) {
     if (r.remaining() < kHeaderBytes) return std::nullopt;
     r.scalar<std::uint32_t>();  // size: implied by the payload size
-    const auto blob = quorin_chat_blob_type_from_u32(*r.scalar<std::uint32_t>());
-    const auto dispatch = quorin_chat_dispatch_type_from_u32(*r.scalar<std::uint32_t>());
+    const auto blob = vornacle_common::from_repr<QuorinChatBlobType>(*r.scalar<std::uint32_t>());
+    const auto dispatch = vornacle_common::from_repr<QuorinChatDispatchType>(*r.scalar<std::uint32_t>());
     if (!blob || !dispatch) return std::nullopt;
 
     QuorinChatMessageData out;

@@ -19,6 +19,7 @@
 
 #include "vornacle_common/describe.hpp"
 #include "vornacle_common/error.hpp"
+#include "vornacle_common/numbered_enum.hpp"
 #include "vornacle_protocol/codec.hpp"
 #include "vornacle_protocol/messages/chat/types.hpp"
 
@@ -42,44 +43,15 @@ namespace vornacle_protocol {
     X(Undef, 0) X(Allegiance, 1) X(General, 2) X(Trade, 3) X(Lfg, 4) X(Roleplay, 5) X(Society, 6)     \
     X(SocietyCelHan, 7) X(SocietyEldWeb, 8) X(SocietyRadBlo, 9) X(Olthoi, 10)
 
-#define VORNACLE_QUORIN_ENUMERATOR(name, value) name = value,
-
-enum class QuorinChatBlobType : std::uint32_t { VORNACLE_QUORIN_CHAT_BLOB_TYPES(VORNACLE_QUORIN_ENUMERATOR) };
-enum class QuorinChatDispatchType : std::uint32_t { VORNACLE_QUORIN_CHAT_DISPATCH_TYPES(VORNACLE_QUORIN_ENUMERATOR) };
-enum class QuorinChatChannel : std::uint32_t { VORNACLE_QUORIN_CHAT_CHANNELS(VORNACLE_QUORIN_ENUMERATOR) };
-enum class QuorinChatType : std::uint32_t { VORNACLE_QUORIN_CHAT_TYPES(VORNACLE_QUORIN_ENUMERATOR) };
-
-#undef VORNACLE_QUORIN_ENUMERATOR
-
-std::string to_string(QuorinChatBlobType type);
-std::string to_string(QuorinChatDispatchType type);
-std::string to_string(QuorinChatChannel channel);
-std::string to_string(QuorinChatType type);
-
-constexpr std::optional<QuorinChatBlobType> quorin_chat_blob_type_from_u32(std::uint32_t raw) {
-    if (raw > 6) return std::nullopt;
-    return static_cast<QuorinChatBlobType>(raw);
-}
-
-constexpr std::optional<QuorinChatDispatchType> quorin_chat_dispatch_type_from_u32(std::uint32_t raw) {
-    if (raw > 5) return std::nullopt;
-    return static_cast<QuorinChatDispatchType>(raw);
-}
-
-constexpr std::optional<QuorinChatChannel> quorin_chat_channel_from_u32(std::uint32_t raw) {
-    if (raw < 1 || raw > 10) return std::nullopt;
-    return static_cast<QuorinChatChannel>(raw);
-}
-
-constexpr std::optional<QuorinChatType> quorin_chat_type_from_u32(std::uint32_t raw) {
-    if (raw > 10) return std::nullopt;
-    return static_cast<QuorinChatType>(raw);
-}
+VORNACLE_NUMBERED_ENUM(QuorinChatBlobType, VORNACLE_QUORIN_CHAT_BLOB_TYPES)
+VORNACLE_NUMBERED_ENUM(QuorinChatDispatchType, VORNACLE_QUORIN_CHAT_DISPATCH_TYPES)
+VORNACLE_NUMBERED_ENUM(QuorinChatChannel, VORNACLE_QUORIN_CHAT_CHANNELS)
+VORNACLE_NUMBERED_ENUM(QuorinChatType, VORNACLE_QUORIN_CHAT_TYPES)
 
 // A room id: `Known` for 1-10, `Unknown` (0 included) otherwise.
-using QuorinChatChannelId = OpenId<QuorinChatChannel, quorin_chat_channel_from_u32>;
+using QuorinChatChannelId = OpenId<QuorinChatChannel, vornacle_common::from_repr<QuorinChatChannel>>;
 // The chat type of a room line: `Known` for 0-10, `Unknown` otherwise.
-using QuorinChatTypeId = OpenId<QuorinChatType, quorin_chat_type_from_u32>;
+using QuorinChatTypeId = OpenId<QuorinChatType, vornacle_common::from_repr<QuorinChatType>>;
 
 // A room id as a u32; no value when 4 bytes are not available.
 std::optional<QuorinChatChannelId> unpack_channel(Reader& r);

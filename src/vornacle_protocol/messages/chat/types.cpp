@@ -2,16 +2,6 @@
 
 namespace vornacle_protocol {
 
-std::string to_string(ChatChannel channel) {
-    switch (channel) {
-#define VORNACLE_CHAT_CHANNEL_NAME(name, value) \
-    case ChatChannel::name: return #name;
-        VORNACLE_CHAT_CHANNELS(VORNACLE_CHAT_CHANNEL_NAME)
-#undef VORNACLE_CHAT_CHANNEL_NAME
-    }
-    return fmt::format("ChatChannel({:#x})", static_cast<std::uint32_t>(channel));
-}
-
 void HearSpeechData::pack(Writer& w) const {
     write_string16(w, message);
     write_string16(w, sender_name);

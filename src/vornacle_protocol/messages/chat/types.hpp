@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "vornacle_common/describe.hpp"
+#include "vornacle_common/numbered_enum.hpp"
 #include "vornacle_protocol/codec.hpp"
 
 namespace vornacle_protocol {
@@ -96,28 +97,12 @@ using ChatMessageTypeId = OpenId<std::uint32_t, recognise_chat_message_type>;
     X(Monarch, 0x4000) X(CoVassals, 0x1000000) X(AllegianceBroadcast, 0x2000000)                      \
     X(FellowBroadcast, 0x4000000)
 
-// A legacy chat channel: each one bit of the channel word.
-enum class ChatChannel : std::uint32_t {
-#define VORNACLE_CHAT_CHANNEL_ENUMERATOR(name, value) name = value,
-    VORNACLE_CHAT_CHANNELS(VORNACLE_CHAT_CHANNEL_ENUMERATOR)
-#undef VORNACLE_CHAT_CHANNEL_ENUMERATOR
-};
-
-std::string to_string(ChatChannel channel);
-
-// The channel whose bit this word is exactly; none for 0, several bits or an unlisted bit.
-constexpr std::optional<ChatChannel> chat_channel_from_u32(std::uint32_t raw) {
-    switch (raw) {
-#define VORNACLE_CHAT_CHANNEL_CASE(name, value) \
-    case value: return ChatChannel::name;
-        VORNACLE_CHAT_CHANNELS(VORNACLE_CHAT_CHANNEL_CASE)
-#undef VORNACLE_CHAT_CHANNEL_CASE
-        default: return std::nullopt;
-    }
-}
+// A legacy chat channel: each one bit of the channel word. `from_repr` knows a word only
+// when it is exactly one listed bit (0, several bits or an unlisted bit give no value).
+VORNACLE_NUMBERED_ENUM(ChatChannel, VORNACLE_CHAT_CHANNELS)
 
 // A legacy channel identifier: `Known` for a listed channel bit, `Unknown` otherwise.
-using ChatChannelId = OpenId<ChatChannel, chat_channel_from_u32>;
+using ChatChannelId = OpenId<ChatChannel, vornacle_common::from_repr<ChatChannel>>;
 
 // --- Game messages -----------------------------------------------------------------
 
