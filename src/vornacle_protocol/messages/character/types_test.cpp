@@ -143,7 +143,8 @@ TEST(ProtocolCharacter, RefusedResponseIsTheCodeAlone) {
         EXPECT_EQ(vornacle_common::to_repr(response->response()), code);
         EXPECT_EQ(r.cursor(), 4u) << "no further fields";
     }
-    Reader nine(words({9}));
+    const Bytes nine_bytes = words({9});
+    Reader nine(nine_bytes);
     EXPECT_EQ(nine.read<CharacterCreateResponseData>(), std::nullopt);
 }
 

@@ -183,7 +183,8 @@ TEST(ProtocolQuorinChat, RequestNeedsItsTwoFixedWords) {
     payload.push_back(0);
     for (std::uint32_t word : {0u, 0u, 0u, 2u}) put_u32(payload, word);
     const auto size = static_cast<std::uint32_t>(payload.size() + 8);
-    Reader bad(message_bytes(3, 2, size, payload));
+    const Bytes bad_bytes = message_bytes(3, 2, size, payload);
+    Reader bad(bad_bytes);
     EXPECT_EQ(bad.read<QuorinChatMessageData>(), std::nullopt);
 
     payload[8] = 2;
