@@ -1,0 +1,68 @@
+// `VnaReader`: opens and validates an asset archive, then serves its entries on demand.
+// Only the namespace spans (40 bytes each) stay in memory; index entries and data are
+// fetched with positional reads per lookup, so one reader serves several threads at once.
+//
+//     auto reader = VnaReader::open("client_portal.vna");
+//     if (!reader) return reader.error();
+//     auto skills = reader->get_file_in_namespace("eor/portal", 0x0E000004);
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "vornacle_dat/archive/format.hpp"
+#include "vornacle_dat/archive/random_access.hpp"
+#include "vornacle_dat/archive/resource_source.hpp"
+
+namespace vornacle_dat {
+
+class VnaReader final : public ResourceSource {
+public:
+    static DatResult<VnaReader> open(const std::filesystem::path& path);
+    // Validates the archive held by any source with a length and positional reads.
+    static DatResult<VnaReader> from_source(std::unique_ptr<const RandomAccessSource> source);
+
+    // The entry's data, decompressed when stored compressed.
+    DatResult<std::vector<std::uint8_t>> get_file_in_namespace(std::string_view label, std::uint32_t file_id) const;
+    // The entry's index record, or `NotFound(file_id)`.
+    DatResult<VnaEntry> find_entry_in_namespace(std::string_view label, std::uint32_t file_id) const;
+    // Bounds-checks, reads and decompresses one entry found in this archive.
+    DatResult<std::vector<std::uint8_t>> read_entry_data(const VnaEntry& entry) const;
+
+    DatResult<std::vector<std::uint8_t>> get_file_by_key(const ResourceKey& key) const override;
+    std::optional<ResourceMetadata> get_metadata_by_key(const ResourceKey& key) const override;
+    bool has_namespace(std::string_view label) const override;
+
+    const VnaHeader& header() const { return header_; }
+    std::uint64_t file_len() const { return file_len_; }
+    std::span<const VnaNamespaceIndexEntry> spans() const { return spans_; }
+
+private:
+    VnaReader(VnaHeader header, std::uint64_t file_len, std::unique_ptr<const RandomAccessSource> source,
+              std::vector<VnaNamespaceIndexEntry> spans)
+        : header_(header), file_len_(file_len), source_(std::move(source)), spans_(std::move(spans)) {}
+
+    const VnaNamespaceIndexEntry* find_span(const ResourceNamespace& ns) const;
+
+    VnaHeader header_;
+    std::uint64_t file_len_;
+    std::unique_ptr<const RandomAccessSource> source_;
+    std::vector<VnaNamespaceIndexEntry> spans_;
+};
+
+// Validates the namespace spans stored at `metadata_offset`.
+DatResult<std::vector<VnaNamespaceIndexEntry>> read_namespace_spans(const RandomAccessSource& source,
+                                                                    std::uint64_t metadata_offset,
+                                                                    std::uint32_t metadata_size,
+                                                                    std::uint32_t entry_count);
+
+// Decompresses one stored entry that must hold exactly `size` bytes. A frame that holds
+// more than `size` bytes, or that cannot hold that many for its length, gives nothing.
+std::optional<std::vector<std::uint8_t>> decompress_zstd(std::span<const std::uint8_t> stored, std::uint32_t size);
+
+}  // namespace vornacle_dat
