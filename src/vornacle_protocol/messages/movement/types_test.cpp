@@ -79,6 +79,17 @@ TEST(ProtocolMovement, RawStateWordAnnouncesThePresentFields) {
     EXPECT_FALSE(back->forward_speed);
 }
 
+TEST(ProtocolMovement, RawStateWritesNoMoreItemsThanItsCountHolds) {
+    // 65536 items would overflow the 16-bit count into the reserved bits.
+    RawMotionState s;
+    s.commands.assign(RawMotionState::kMaxCommands + 1, MotionItem{InterpretedMotionCommand{1}, 0, 1.0f});
+    const Bytes bytes = to_bytes(s);
+    EXPECT_EQ(bytes.size(), 4 + 8 * RawMotionState::kMaxCommands);
+    auto back = read_at<RawMotionState>(bytes, 0);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->commands.size(), RawMotionState::kMaxCommands);
+}
+
 TEST(ProtocolMovement, RawStateReadDropsHighBitsAndFailsShort) {
     // Bits 27-31 are neither flags nor count.
     const Bytes high = LeBytes{}.u32(0xF8000000u | 0x2).u32(0x8000003D).bytes;
