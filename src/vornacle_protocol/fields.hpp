@@ -1,0 +1,333 @@
+// Records whose wire form is stated once for both directions.
+//
+// A record lists its fields in wire order in one function template, each with its
+// wire encoding and, for a field that a flag selects, the condition that selects it.
+// The same list packs the record (run with a FieldWriter) and unpacks it (run with a
+// FieldReader), so the order and the widths cannot drift apart:
+//
+//     struct Item {
+//         WeenieHeaderFlag flags;
+//         std::optional<std::uint32_t> stack_size;  // u16 on the wire
+//         std::optional<float> scale;
+//
+//         template <class Io, class Self>
+//         static bool fields(Io& io, Self& d) {
+//             return io(wire::u32, d.flags)
+//                 && io(wire::u16, d.flags.contains(WeenieHeaderFlag::STACK_SIZE), d.stack_size)
+//                 && io(wire::f32, d.flags.contains(WeenieHeaderFlag::WORKMANSHIP), d.scale, 1.0f);
+//         }
+//         VORNACLE_WIRE_RECORD(Item)
+//     };
+//
+// Writing puts a selected field (an absent one as its `absent` value, zero unless given)
+// and skips the others. Reading fills a selected field, leaves the others as they are,
+// and stops at the first field that fails, unless its encoding is lenient. Numbers
+// narrower than their field keep the low bits on writing and widen with zeros on reading.
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "vornacle_common/describe.hpp"
+#include "vornacle_common/flag_set.hpp"
+#include "vornacle_protocol/codec.hpp"
+
+namespace vornacle_protocol {
+
+namespace wire {
+
+namespace detail {
+
+template <class W, class T>
+W to_word(const T& v) {
+    static_assert(std::is_floating_point_v<W> == std::is_floating_point_v<T>,
+                  "floats travel as floats and integers as integers");
+    if constexpr (std::same_as<T, Guid>) {
+        return static_cast<W>(v.value);
+    } else if constexpr (vornacle_common::FlagSetType<T>) {
+        return static_cast<W>(v.bits());
+    } else if constexpr (std::same_as<T, bool>) {
+        return static_cast<W>(v ? 1 : 0);
+    } else {
+        return static_cast<W>(v);
+    }
+}
+
+template <class T, class W>
+T from_word(W w) {
+    static_assert(std::is_floating_point_v<W> == std::is_floating_point_v<T>,
+                  "floats travel as floats and integers as integers");
+    if constexpr (std::same_as<T, Guid>) {
+        return Guid{static_cast<std::uint32_t>(w)};
+    } else if constexpr (vornacle_common::FlagSetType<T>) {
+        return T::from_bits(static_cast<typename T::word_type>(w));
+    } else if constexpr (std::same_as<T, bool>) {
+        return w != 0;
+    } else {
+        return static_cast<T>(w);
+    }
+}
+
+}  // namespace detail
+
+// An encoding says how one field travels: `put` writes a value, `get` reads one or
+// yields none. `kWritesAbsent`: whether an absent selected field is written (as its
+// `absent` value) or left out. `kLenient`: whether a failed read leaves the field
+// absent and lets reading go on.
+
+// A number of wire type W. The field may be an integer, a bool (0 or 1, true when not
+// zero), a Guid or a flag set of any width, or a float for a float wire type.
+template <Scalar W>
+struct Number {
+    static constexpr bool kWritesAbsent = true;
+    static constexpr bool kLenient = false;
+
+    template <class T>
+    void put(Writer& w, const T& v) const {
+        w.scalar(detail::to_word<W>(v));
+    }
+    template <class T>
+    std::optional<T> get(Reader& r) const {
+        auto word = r.scalar<W>();
+        if (!word) return std::nullopt;
+        return detail::from_word<T>(*word);
+    }
+};
+
+inline constexpr Number<std::uint8_t> u8{};
+inline constexpr Number<std::uint16_t> u16{};
+inline constexpr Number<std::uint32_t> u32{};
+inline constexpr Number<std::int32_t> i32{};
+inline constexpr Number<std::uint64_t> u64{};
+inline constexpr Number<std::int64_t> i64{};
+inline constexpr Number<float> f32{};
+inline constexpr Number<double> f64{};
+
+// A value with a wire form of its own (Vector3, WorldPosition, a nested record).
+struct Whole {
+    static constexpr bool kWritesAbsent = true;
+    static constexpr bool kLenient = false;
+
+    template <class T>
+    void put(Writer& w, const T& v) const {
+        w.write(v);
+    }
+    template <class T>
+    std::optional<T> get(Reader& r) const {
+        return r.read<T>();
+    }
+};
+
+// A nested record that is written only when present: it has no zero form.
+struct Present : Whole {
+    static constexpr bool kWritesAbsent = false;
+};
+
+inline constexpr Whole whole{};
+inline constexpr Present record{};
+
+// A string16.
+struct String16 {
+    static constexpr bool kWritesAbsent = true;
+    static constexpr bool kLenient = false;
+
+    void put(Writer& w, const std::string& v) const { write_string16(w, v); }
+    template <class T>
+    std::optional<T> get(Reader& r) const {
+        return read_string16(r);
+    }
+};
+
+inline constexpr String16 string16{};
+
+// An id relative to `base` in one or two u16 words. Reading never fails: short
+// input reads as the base.
+struct PackedDataId {
+    std::uint32_t base = 0;
+
+    static constexpr bool kWritesAbsent = true;
+    static constexpr bool kLenient = false;
+
+    void put(Writer& w, std::uint32_t v) const { write_packed_data_id(w, v, base); }
+    template <class T>
+    std::optional<T> get(Reader& r) const {
+        return read_packed_data_id(r, base);
+    }
+};
+
+constexpr PackedDataId packed_id(std::uint32_t base) { return PackedDataId{base}; }
+
+// A weenie class id in one or two u16 words. Reading never fails: short input reads as 0.
+struct PackedClassId {
+    static constexpr bool kWritesAbsent = true;
+    static constexpr bool kLenient = false;
+
+    void put(Writer& w, std::uint32_t v) const { write_packed_wclass_id(w, v); }
+    template <class T>
+    std::optional<T> get(Reader& r) const {
+        return read_packed_wclass_id(r);
+    }
+};
+
+inline constexpr PackedClassId packed_class_id{};
+
+// A u32 count, then the elements; the elements take at least `MinSize` bytes each, and
+// a count that the remaining bytes cannot hold fails before anything is read.
+template <std::size_t MinSize>
+struct List32 {
+    static_assert(MinSize > 0);
+    static constexpr bool kWritesAbsent = true;
+    static constexpr bool kLenient = false;
+
+    template <class T>
+    void put(Writer& w, const T& list) const {
+        w.scalar(static_cast<std::uint32_t>(list.size()));
+        for (const auto& item : list) w.write(item);
+    }
+    template <class T>
+    std::optional<T> get(Reader& r) const {
+        auto count = r.scalar<std::uint32_t>();
+        if (!count) return std::nullopt;
+        if (std::uint64_t{*count} * MinSize > r.remaining()) return std::nullopt;
+        T list;
+        list.reserve(*count);
+        for (std::uint32_t i = 0; i < *count; ++i) {
+            auto item = r.read<typename T::value_type>();
+            if (!item) return std::nullopt;
+            list.push_back(std::move(*item));
+        }
+        return list;
+    }
+};
+
+template <std::size_t MinSize>
+inline constexpr List32<MinSize> list32{};
+
+// An encoding whose failed read is not an error: the field stays absent and reading
+// goes on from wherever the failed read left the cursor.
+template <class Encoding>
+struct Lenient : Encoding {
+    static constexpr bool kLenient = true;
+};
+
+template <class Encoding>
+constexpr Lenient<Encoding> lenient(Encoding encoding) {
+    return Lenient<Encoding>{encoding};
+}
+
+}  // namespace wire
+
+// Runs a field list as a writer.
+class FieldWriter {
+public:
+    static constexpr bool kReading = false;
+
+    explicit FieldWriter(Writer& w) : w_(w) {}
+
+    template <class Enc, class T>
+    bool operator()(const Enc& enc, const T& field) {
+        return (*this)(enc, true, field);
+    }
+
+    template <class Enc, class T>
+        requires(!vornacle_common::is_optional<T>::value)
+    bool operator()(const Enc& enc, bool selected, const T& field) {
+        if (selected) enc.put(w_, field);
+        return true;
+    }
+
+    template <class Enc, class T>
+    bool operator()(const Enc& enc, bool selected, const std::optional<T>& field, std::type_identity_t<T> absent = T{}) {
+        if (!selected) return true;
+        if (field) {
+            enc.put(w_, *field);
+        } else if constexpr (Enc::kWritesAbsent) {
+            enc.put(w_, absent);
+        }
+        return true;
+    }
+
+    bool align4() {
+        w_.align4();
+        return true;
+    }
+
+    Writer& writer() { return w_; }
+
+private:
+    Writer& w_;
+};
+
+// Runs a field list as a reader.
+class FieldReader {
+public:
+    static constexpr bool kReading = true;
+
+    explicit FieldReader(Reader& r) : r_(r) {}
+
+    template <class Enc, class T>
+    bool operator()(const Enc& enc, T& field) {
+        return (*this)(enc, true, field);
+    }
+
+    template <class Enc, class T>
+        requires(!vornacle_common::is_optional<T>::value)
+    bool operator()(const Enc& enc, bool selected, T& field) {
+        if (!selected) return true;
+        auto value = enc.template get<T>(r_);
+        if (!value) return Enc::kLenient;
+        field = std::move(*value);
+        return true;
+    }
+
+    template <class Enc, class T>
+    bool operator()(const Enc& enc, bool selected, std::optional<T>& field, std::type_identity_t<T> = T{}) {
+        if (!selected) return true;
+        auto value = enc.template get<T>(r_);
+        if (!value) return Enc::kLenient;
+        field = std::move(*value);
+        return true;
+    }
+
+    bool align4() {
+        r_.align4();
+        return true;
+    }
+
+    Reader& reader() { return r_; }
+
+private:
+    Reader& r_;
+};
+
+template <class T>
+void write_fields(Writer& w, const T& record) {
+    FieldWriter io(w);
+    T::fields(io, record);
+}
+
+// The record, or none with the cursor where it was.
+template <class T>
+std::optional<T> read_fields(Reader& r) {
+    const std::size_t start = r.cursor();
+    T record{};
+    FieldReader io(r);
+    if (T::fields(io, record)) return record;
+    r.set_cursor(start);
+    return std::nullopt;
+}
+
+}  // namespace vornacle_protocol
+
+// The codec operations and equality of a record from its `fields` list.
+#define VORNACLE_WIRE_RECORD(Type)                                                                             \
+    void pack(::vornacle_protocol::Writer& w) const { ::vornacle_protocol::write_fields(w, *this); }         \
+    static std::optional<Type> unpack(::vornacle_protocol::Reader& r) {                                      \
+        return ::vornacle_protocol::read_fields<Type>(r);                                                    \
+    }                                                                                                         \
+    friend bool operator==(const Type&, const Type&) = default;
