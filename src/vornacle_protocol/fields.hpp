@@ -19,6 +19,9 @@
 //         VORNACLE_WIRE_RECORD(Item)
 //     };
 //
+// Conditions are evaluated as the list reaches them, so a condition may test a field
+// read earlier in the same list; compute none of them ahead of the list.
+//
 // Writing puts a selected field (an absent one as its `absent` value, zero unless given)
 // and skips the others. Reading fills a selected field, leaves the others as they are,
 // and stops at the first field that fails, unless its encoding is lenient. Numbers

@@ -13,7 +13,7 @@
 #include "vornacle_protocol/codec.hpp"
 #include "vornacle_protocol/fields.hpp"
 
-namespace vornacle_protocol::messages::book {
+namespace vornacle_protocol {
 
 // The text follows only when `text_included`; written as "" when included but absent,
 // dropped when present but not included.
@@ -88,4 +88,4 @@ struct BookPageDataActionData {
 };
 VORNACLE_DESCRIBE(BookPageDataActionData, guid, page_index)
 
-}  // namespace vornacle_protocol::messages::book
+}  // namespace vornacle_protocol

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vornacle_protocol::messages::book {
+namespace vornacle_protocol {
 namespace {
 
 // A page without text: author 7, names "ab" and "", flags 0, the two truth words.
@@ -109,4 +109,4 @@ TEST(ProtocolBook, PageResponseAndRequest) {
 }
 
 }  // namespace
-}  // namespace vornacle_protocol::messages::book
+}  // namespace vornacle_protocol

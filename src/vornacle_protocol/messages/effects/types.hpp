@@ -10,7 +10,7 @@
 #include "vornacle_protocol/codec.hpp"
 #include "vornacle_protocol/fields.hpp"
 
-namespace vornacle_protocol::messages::effects {
+namespace vornacle_protocol {
 
 struct PlaySoundData {
     Guid target;
@@ -38,4 +38,4 @@ struct PlayEffectData {
 };
 VORNACLE_DESCRIBE(PlayEffectData, target, script_id, speed)
 
-}  // namespace vornacle_protocol::messages::effects
+}  // namespace vornacle_protocol

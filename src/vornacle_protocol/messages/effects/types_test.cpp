@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-namespace vornacle_protocol::messages::effects {
+namespace vornacle_protocol {
 namespace {
 
 TEST(ProtocolEffects, SoundAndEffectShareTheTwelveByteShape) {
@@ -34,4 +34,4 @@ TEST(ProtocolEffects, DebugForm) {
 }
 
 }  // namespace
-}  // namespace vornacle_protocol::messages::effects
+}  // namespace vornacle_protocol
