@@ -16,8 +16,11 @@
 //                 && io(wire::u16, d.flags.contains(WeenieHeaderFlag::STACK_SIZE), d.stack_size)
 //                 && io(wire::f32, d.flags.contains(WeenieHeaderFlag::WORKMANSHIP), d.scale, 1.0f);
 //         }
-//         VORNACLE_WIRE_RECORD(Item)
+//         VORNACLE_FIELD_RECORD(Item)
 //     };
+//
+// Records whose fields are all unconditional and as wide as they travel have a shorter
+// form in record.hpp; this one is for narrow and flag-selected fields.
 //
 // Conditions are evaluated as the list reaches them, so a condition may test a field
 // read earlier in the same list; compute none of them ahead of the list.
@@ -328,9 +331,9 @@ std::optional<T> read_fields(Reader& r) {
 }  // namespace vornacle_protocol
 
 // The codec operations and equality of a record from its `fields` list.
-#define VORNACLE_WIRE_RECORD(Type)                                                                             \
-    void pack(::vornacle_protocol::Writer& w) const { ::vornacle_protocol::write_fields(w, *this); }         \
-    static std::optional<Type> unpack(::vornacle_protocol::Reader& r) {                                      \
-        return ::vornacle_protocol::read_fields<Type>(r);                                                    \
-    }                                                                                                         \
+#define VORNACLE_FIELD_RECORD(Type)                                                                      \
+    void pack(::vornacle_protocol::Writer& w) const { ::vornacle_protocol::write_fields(w, *this); } \
+    static std::optional<Type> unpack(::vornacle_protocol::Reader& r) {                              \
+        return ::vornacle_protocol::read_fields<Type>(r);                                            \
+    }                                                                                                 \
     friend bool operator==(const Type&, const Type&) = default;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_protocol/record.hpp"  // the two record forms live side by side
+
 namespace vornacle_protocol {
 namespace {
 
@@ -13,7 +15,7 @@ struct Nested {
     static bool fields(Io& io, Self& d) {
         return io(wire::u32, d.word);
     }
-    VORNACLE_WIRE_RECORD(Nested)
+    VORNACLE_FIELD_RECORD(Nested)
 };
 
 struct Sample {
@@ -32,7 +34,7 @@ struct Sample {
                io(wire::list32<4>, (d.flags & 8) != 0, d.ids) && io(wire::lenient(wire::string16), d.name) &&
                io(wire::u8, d.on);
     }
-    VORNACLE_WIRE_RECORD(Sample)
+    VORNACLE_FIELD_RECORD(Sample)
 };
 
 Bytes bytes_of(std::initializer_list<std::uint8_t> list) { return Bytes(list); }

@@ -35,7 +35,7 @@ struct BookPageData {
                io(wire::string16, d.author_account) && io(wire::u32, d.flags) && io(wire::u32, d.text_included) &&
                io(wire::u32, d.ignore_author) && io(wire::string16, d.text_included, d.page_text);
     }
-    VORNACLE_WIRE_RECORD(BookPageData)
+    VORNACLE_FIELD_RECORD(BookPageData)
 };
 VORNACLE_DESCRIBE(BookPageData, author_id, author_name, author_account, flags, text_included, ignore_author,
                   page_text)
@@ -58,7 +58,7 @@ struct BookDataResponseEventData {
                io(wire::u32, d.max_num_chars_per_page) && io(wire::list32<BookPageData::kMinWireSize>, d.pages) &&
                io(wire::string16, d.inscription) && io(wire::u32, d.author_id) && io(wire::string16, d.author_name);
     }
-    VORNACLE_WIRE_RECORD(BookDataResponseEventData)
+    VORNACLE_FIELD_RECORD(BookDataResponseEventData)
 };
 VORNACLE_DESCRIBE(BookDataResponseEventData, object_guid, max_num_pages, num_pages, max_num_chars_per_page, pages,
                   inscription, author_id, author_name)
@@ -72,7 +72,7 @@ struct BookPageDataResponseEventData {
     static bool fields(Io& io, Self& d) {
         return io(wire::u32, d.object_guid) && io(wire::i32, d.page_index) && io(wire::whole, d.page);
     }
-    VORNACLE_WIRE_RECORD(BookPageDataResponseEventData)
+    VORNACLE_FIELD_RECORD(BookPageDataResponseEventData)
 };
 VORNACLE_DESCRIBE(BookPageDataResponseEventData, object_guid, page_index, page)
 
@@ -84,7 +84,7 @@ struct BookPageDataActionData {
     static bool fields(Io& io, Self& d) {
         return io(wire::u32, d.guid) && io(wire::i32, d.page_index);
     }
-    VORNACLE_WIRE_RECORD(BookPageDataActionData)
+    VORNACLE_FIELD_RECORD(BookPageDataActionData)
 };
 VORNACLE_DESCRIBE(BookPageDataActionData, guid, page_index)
 

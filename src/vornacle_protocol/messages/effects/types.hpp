@@ -21,7 +21,7 @@ struct PlaySoundData {
     static bool fields(Io& io, Self& d) {
         return io(wire::u32, d.target) && io(wire::u32, d.sound_id) && io(wire::f32, d.volume);
     }
-    VORNACLE_WIRE_RECORD(PlaySoundData)
+    VORNACLE_FIELD_RECORD(PlaySoundData)
 };
 VORNACLE_DESCRIBE(PlaySoundData, target, sound_id, volume)
 
@@ -34,7 +34,7 @@ struct PlayEffectData {
     static bool fields(Io& io, Self& d) {
         return io(wire::u32, d.target) && io(wire::u32, d.script_id) && io(wire::f32, d.speed);
     }
-    VORNACLE_WIRE_RECORD(PlayEffectData)
+    VORNACLE_FIELD_RECORD(PlayEffectData)
 };
 VORNACLE_DESCRIBE(PlayEffectData, target, script_id, speed)
 
