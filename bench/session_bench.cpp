@@ -1,0 +1,70 @@
+// Packet assembly: game actions numbered, wrapped, checksummed and handed to an
+// in-memory transport, beside a bare copy of the same datagram bytes.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/io_context.hpp>
+#include <benchmark/benchmark.h>
+
+#include "vornacle_protocol/messages/game_action.hpp"
+#include "vornacle_session/session/session.hpp"
+
+// Counting allocations means replacing the global operators; GCC then sees malloc
+// paired with a delete it cannot match and warns where nothing is wrong.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+
+std::atomic<std::size_t> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using vornacle_protocol::GameAction;
+using vornacle_session::Session;
+
+const GameAction kAction{GameAction::AddPlayerPermission{{"Somebody Else"}}};
+
+void BM_SendActionPackets(benchmark::State& state) {
+    asio::io_context io;
+    Session session = Session::new_test();
+    std::size_t sent = 0;
+    const std::size_t before = allocations.load();
+    for (auto _ : state) {
+        asio::co_spawn(io, session.send_action(kAction), asio::detached);
+        io.run();
+        io.restart();
+        ++sent;
+    }
+    state.counters["packets/s"] = benchmark::Counter(static_cast<double>(sent), benchmark::Counter::kIsRate);
+    state.counters["allocs/packet"] = static_cast<double>(allocations.load() - before) / static_cast<double>(sent);
+    state.SetBytesProcessed(static_cast<std::int64_t>(session.bytes_out));
+}
+BENCHMARK(BM_SendActionPackets);
+
+// Baseline: copying a datagram of the same size into a fresh buffer.
+void BM_CopyDatagram(benchmark::State& state) {
+    const std::vector<std::uint8_t> datagram(20 + 16 + 12 + 2 + 13 + 1, 0x5A);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::vector<std::uint8_t> copy(datagram);
+        benchmark::DoNotOptimize(copy.data());
+        bytes += copy.size();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_CopyDatagram);
+
+}  // namespace
