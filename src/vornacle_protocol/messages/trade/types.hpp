@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vornacle_protocol/errors.hpp"
+#include "vornacle_protocol/messages/object/public_weenie_description.hpp"
 #include "vornacle_protocol/record.hpp"
 
 namespace vornacle_protocol {
@@ -37,5 +38,25 @@ using ItemProfileList = CountedList<ItemProfileActionData, 8>;
 // Buy and sell share a layout but are distinct requests.
 VORNACLE_WIRE_RECORD(BuyActionData, (Guid, vendor_guid), (ItemProfileList, items));
 VORNACLE_WIRE_RECORD(SellActionData, (Guid, vendor_guid), (ItemProfileList, items));
+
+// One item of a vendor's offer: the stack size, then the item's public description
+// (its guid, then the description's own fields).
+struct VendorItemEventData {
+    std::uint32_t packed_stack_size = 0;
+    PublicWeenieDescription description;
+
+    void pack(Writer& w) const;
+    static std::optional<VendorItemEventData> unpack(Reader& r);
+    friend bool operator==(const VendorItemEventData&, const VendorItemEventData&) = default;
+};
+VORNACLE_DESCRIBE(VendorItemEventData, packed_stack_size, description)
+
+using VendorItemList = CountedList<VendorItemEventData, 8>;
+
+VORNACLE_WIRE_RECORD(ApproachVendorEventData, (Guid, vendor_guid), (std::uint32_t, merchandise_item_types),
+                     (std::uint32_t, merchandise_min_value), (std::uint32_t, merchandise_max_value),
+                     (std::uint32_t, deal_magical_items), (float, buy_multiplier), (float, sell_multiplier),
+                     (std::uint32_t, alternate_currency_wcid), (std::uint32_t, alternate_currency_amount),
+                     (std::string, alternate_currency_name), (VendorItemList, items));
 
 }  // namespace vornacle_protocol

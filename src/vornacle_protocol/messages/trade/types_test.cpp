@@ -46,3 +46,31 @@ TEST(ProtocolTrade, FailureReasonKeepsItsCode) {
 
 }  // namespace
 }  // namespace vornacle_protocol
+
+namespace vornacle_protocol {
+namespace {
+
+TEST(ProtocolVendor, OfferReadsBackWithItsItems) {
+    ApproachVendorEventData offer{Guid{0x70000001}, 0x10, 1, 1000, 1, 1.5f, 0.5f, 0, 0, "", {}};
+    const Bytes empty = to_bytes(offer);
+    EXPECT_EQ(empty.size(), 9 * 4 + 4 + 4u);
+    EXPECT_EQ(decode<ApproachVendorEventData>(empty), offer);
+
+    VendorItemEventData item;
+    item.packed_stack_size = 3;
+    item.description.guid = Guid{0x80000005};
+    item.description.name = "Sword";
+    item.description.icon_id = 0x06001234;  // icon ids are relative to 0x06000000 on the wire
+    offer.items.push_back(item);
+    offer.alternate_currency_name = "Tokens";
+    const Bytes bytes = to_bytes(offer);
+    EXPECT_EQ(decode<ApproachVendorEventData>(bytes), offer);
+    EXPECT_EQ(decode<ApproachVendorEventData>(Bytes(bytes.begin(), bytes.end() - 4)), std::nullopt);
+
+    Bytes huge = empty;
+    huge[huge.size() - 4] = huge[huge.size() - 3] = huge[huge.size() - 2] = huge[huge.size() - 1] = 0xFF;
+    EXPECT_EQ(decode<ApproachVendorEventData>(huge), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vornacle_protocol
