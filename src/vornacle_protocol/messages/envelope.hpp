@@ -44,11 +44,53 @@ inline void describe_to(vornacle_common::DebugWriter& d, const Unknown& u) {
 template <class Alt>
 concept HasPayload = requires(Alt alt) { alt.data; } && !std::same_as<Alt, Unknown>;
 
+// The game-event header: some event payloads keep copies of it that are not on
+// their own wire; they declare `static std::optional<P> unpack(Reader&, Guid, std::uint32_t)`.
+struct EventHeader {
+    Guid target;
+    std::uint32_t sequence = 0;
+};
+
+template <class Payload>
+concept TakesEventHeader = requires(Reader& r, Guid g, std::uint32_t s) {
+    { Payload::unpack(r, g, s) } -> std::same_as<std::optional<Payload>>;
+};
+
+// An alternative whose record travels in one of several wire forms (private or
+// public) names it as `Form`: a wrapper whose one member `update` is the record.
+template <class Alt>
+concept HasForm = requires { typename Alt::Form; };
+
+template <class Payload>
+std::optional<Payload> read_payload(Reader& r, const EventHeader& header) {
+    if constexpr (TakesEventHeader<Payload>) {
+        const auto start = r.cursor();
+        auto payload = Payload::unpack(r, header.target, header.sequence);
+        if (!payload) r.set_cursor(start);
+        return payload;
+    } else {
+        return r.read<Payload>();
+    }
+}
+
+template <class Payload>
+void write_payload(Writer& w, const Payload& payload) {
+    if constexpr (Wire<Payload>) {
+        w.write(payload);
+    } else {
+        payload.pack(w);  // a record that reads with the event header writes without it
+    }
+}
+
 // Reads the alternative whose opcode has just been read: its payload, if any.
 template <class Alt>
-std::optional<Alt> read_alternative(Reader& r) {
-    if constexpr (HasPayload<Alt>) {
-        auto payload = r.read<decltype(Alt::data)>();
+std::optional<Alt> read_alternative(Reader& r, const EventHeader& header) {
+    if constexpr (HasForm<Alt>) {
+        auto form = r.read<typename Alt::Form>();
+        if (!form) return std::nullopt;
+        return Alt{std::move(form->update)};
+    } else if constexpr (HasPayload<Alt>) {
+        auto payload = read_payload<decltype(Alt::data)>(r, header);
         if (!payload) return std::nullopt;
         return Alt{std::move(*payload)};
     } else {
@@ -67,7 +109,11 @@ void write_alternative(Writer& w, const Variant& value) {
                 w.bytes(alt.data);
             } else {
                 w.scalar(Alt::kOpcode);
-                if constexpr (HasPayload<Alt>) w.write(alt.data);
+                if constexpr (HasForm<Alt>) {
+                    w.write(typename Alt::Form{alt.data});
+                } else if constexpr (HasPayload<Alt>) {
+                    write_payload(w, alt.data);
+                }
             }
         },
         value);
@@ -126,11 +172,12 @@ struct Table<std::variant<Alts...>> {
         }(),
         "two alternatives share an opcode");
 
-    using ReadFn = std::optional<Variant> (*)(Reader&);
+    using ReadFn = std::optional<Variant> (*)(Reader&, const EventHeader&);
 
     // Indexed by the alternative's position in the variant.
-    static constexpr std::array<ReadFn, sizeof...(Alts)> kReaders = {+[](Reader& r) -> std::optional<Variant> {
-        auto alt = read_alternative<Alts>(r);
+    static constexpr std::array<ReadFn, sizeof...(Alts)> kReaders = {+[](Reader& r, const EventHeader& header)
+                                                                           -> std::optional<Variant> {
+        auto alt = read_alternative<Alts>(r, header);
         if (!alt) return std::nullopt;
         return Variant{std::move(*alt)};
     }...};
@@ -144,8 +191,8 @@ struct Table<std::variant<Alts...>> {
 
     // Reads the payload of a known opcode (no value when it fails), or keeps the
     // rest of the slice as Unknown.
-    static std::optional<Variant> read(std::uint32_t opcode, Reader& r) {
-        if (auto index = find(opcode)) return kReaders[*index](r);
+    static std::optional<Variant> read(std::uint32_t opcode, Reader& r, const EventHeader& header = {}) {
+        if (auto index = find(opcode)) return kReaders[*index](r, header);
         auto rest = r.rest();
         r.set_cursor(r.data().size());
         return Variant{Unknown{opcode, Bytes(rest.begin(), rest.end())}};
@@ -176,6 +223,20 @@ struct Table<std::variant<Alts...>> {
             d.begin(#Name);                                                          \
             d.end();                                                                 \
         }                                                                            \
+    };
+
+// An alternative whose record travels in the wire form `FormType` (see HasForm).
+#define VORNACLE_ENVELOPE_FORM_ALT(Name, Opcode, Payload, FormType)                                \
+    struct Name {                                                                                  \
+        static constexpr std::uint32_t kOpcode = Opcode;                                           \
+        using Form = FormType;                                                                     \
+        Payload data;                                                                              \
+        friend bool operator==(const Name&, const Name&) = default;                                \
+        friend void describe_to(::vornacle_common::DebugWriter& d, const Name& alt) {              \
+            d.raw(#Name "(");                                                                      \
+            d.value(alt.data);                                                                     \
+            d.raw(")");                                                                            \
+        }                                                                                          \
     };
 
 #define VORNACLE_ENVELOPE_NAME(Name, ...) Name,

@@ -24,13 +24,8 @@ std::optional<GameEventMessage> GameEventMessage::unpack(Reader& r) {
     if (!Table::find(opcode)) {
         log.warn("<<< Unknown GameEvent Opcode: {:08X} Target: {:08X} Seq: {}", opcode, target.value, sequence);
     }
-    auto event = Table::read(opcode, r);
+    auto event = Table::read(opcode, r, envelope::EventHeader{target, sequence});
     if (!event) return std::nullopt;
-    std::visit(
-        [&](auto& alt) {
-            if constexpr (requires { alt.data.set_header(target, sequence); }) alt.data.set_header(target, sequence);
-        },
-        *event);
     return GameEventMessage{target, sequence, GameEvent{std::move(*event)}};
 }
 

@@ -25,6 +25,7 @@ void GameMessage::pack(Writer& w) const { envelope::write_alternative(w, value);
 std::optional<GameMessage> GameMessage::unpack(Reader& r) {
     auto opcode = r.scalar<std::uint32_t>();
     if (!opcode) return std::nullopt;
+    if (*opcode == kCharacterDeleteOpcode && r.remaining() == 0) return GameMessage{CharacterDeleteResponse{}};
     using Table = envelope::Table<Value>;
     if (!Table::find(*opcode)) {
         log.warn("<<< Unknown Opcode: {:08X} Data Len: {}", *opcode, r.remaining());

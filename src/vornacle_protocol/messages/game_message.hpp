@@ -10,7 +10,15 @@
 #include <string>
 #include <variant>
 
+#include "vornacle_protocol/messages/character/types.hpp"
+#include "vornacle_protocol/messages/chat/quorin.hpp"
+#include "vornacle_protocol/messages/chat/types.hpp"
+#include "vornacle_protocol/messages/effects/types.hpp"
 #include "vornacle_protocol/messages/envelope.hpp"
+#include "vornacle_protocol/messages/inventory/types.hpp"
+#include "vornacle_protocol/messages/movement/motion.hpp"
+#include "vornacle_protocol/messages/movement/position.hpp"
+#include "vornacle_protocol/messages/player/types.hpp"
 #include "vornacle_protocol/messages/game_action.hpp"
 #include "vornacle_protocol/messages/game_event.hpp"
 
@@ -30,20 +38,85 @@ inline constexpr std::uint32_t kGameActionOpcode = 0xF7B1;
 inline constexpr std::uint32_t kGameEventOpcode = 0xF7B0;
 inline constexpr std::uint32_t kCharacterDeleteOpcode = 0xF655;
 
-// (variant, opcode, payload record) and (variant, opcode) without one, in declaration order.
-#define VORNACLE_GAME_MESSAGES(X, E)                                   \
-    E(None, 0)                                                         \
-    E(CharacterEnterWorldServerReady, 0xF7DF)                          \
-    E(DddInterrogation, 0xF7E5)                                        \
-    X(AccountBoot, 0xF7DC, BootAccountData)                            \
-    E(CharacterLogOff, 0xF653)                                         \
-    X(GameAction, kGameActionOpcode, GameActionMessage)                \
-    X(GameEvent, kGameEventOpcode, GameEventMessage)
+// CharacterDeleteResponse (D) shares 0xF655 with the request: it is that opcode with
+// nothing after it, which the reader tells apart itself.
+//
+// (variant, opcode, payload record) and (variant, opcode) without one, in declaration
+// order; F(variant, opcode, record, wire form) for records with a private and a public form.
+#define VORNACLE_GAME_MESSAGES(X, E, F, D)                                                                  \
+    E(None, 0)                                                                                              \
+    X(CharacterList, 0xF658, CharacterListData)                                                             \
+    X(CharacterCreate, 0xF656, CharacterCreateRequestData)                                                  \
+    X(CharacterCreateResponse, 0xF643, CharacterCreateResponseData)                                         \
+    X(CharacterDeleteRequest, kCharacterDeleteOpcode, CharacterDeleteRequestData)                           \
+    D(CharacterDeleteResponse, kCharacterDeleteOpcode)                                                      \
+    X(CharacterRestoreRequest, 0xF7D9, CharacterRestoreRequestData)                                         \
+    X(CharacterEnterWorldRequest, 0xF7C8, CharacterEnterWorldRequestData)                                   \
+    X(CharacterEnterWorld, 0xF657, CharacterEnterWorldData)                                                 \
+    E(CharacterEnterWorldServerReady, 0xF7DF)                                                               \
+    X(ServerName, 0xF7E1, ServerNameData)                                                                   \
+    X(ServerMessage, 0xF7E0, ServerMessageData)                                                             \
+    /*X(PlayerKilled, 0x19E, PlayerKilledData)*/                                                            \
+    X(QuorinChat, 0xF7DE, QuorinChatMessageData)                                                            \
+    E(DddInterrogation, 0xF7E5)                                                                             \
+    /*X(DddInterrogationResponse, 0xF7E6, DddInterrogationResponseData)*/                                   \
+    /*X(CharacterError, 0xF659, CharacterErrorData)*/                                                       \
+    X(AccountBoot, 0xF7DC, BootAccountData)                                                                 \
+    E(CharacterLogOff, 0xF653)                                                                              \
+    X(GameAction, kGameActionOpcode, GameActionMessage)                                                     \
+    X(GameEvent, kGameEventOpcode, GameEventMessage)                                                        \
+    F(PrivateUpdateAttribute, 0x2E3, UpdateAttribute, PrivateStatUpdate<UpdateAttribute>)                   \
+    F(PublicUpdateAttribute, 0x2E4, UpdateAttribute, PublicStatUpdate<UpdateAttribute>)                     \
+    F(PrivateUpdateSkill, 0x2DD, UpdateSkill, PrivateStatUpdate<UpdateSkill>)                               \
+    F(PublicUpdateSkill, 0x2DE, UpdateSkill, PublicStatUpdate<UpdateSkill>)                                 \
+    F(PrivateUpdateSkillLevel, 0x2DF, UpdateSkillLevel, PrivateStatUpdate<UpdateSkillLevel>)                \
+    F(PublicUpdateSkillLevel, 0x2E0, UpdateSkillLevel, PublicStatUpdate<UpdateSkillLevel>)                  \
+    F(PrivateUpdateVital, 0x2E7, UpdateVital, PrivateStatUpdate<UpdateVital>)                               \
+    F(PublicUpdateVital, 0x2E8, UpdateVital, PublicStatUpdate<UpdateVital>)                                 \
+    F(PrivateUpdateVitalCurrent, 0x2E9, UpdateVitalCurrent, PrivateStatUpdate<UpdateVitalCurrent>)          \
+    X(HearSpeech, 0x2BB, HearSpeechData)                                                                    \
+    X(HearRangedSpeech, 0x2BC, HearRangedSpeechData)                                                        \
+    X(EmoteText, 0x1E0, EmoteTextData)                                                                      \
+    X(SoulEmote, 0x1E2, SoulEmoteData)                                                                      \
+    /*X(ObjectCreate, 0xF745, ObjectDescriptionData)*/                                                      \
+    X(PlayerCreate, 0xF746, PlayerCreateData)                                                               \
+    /*X(UpdateObject, 0xF7DB, ObjectDescriptionData)*/                                                      \
+    /*X(ObjectDelete, 0xF747, ObjectDeleteData)*/                                                           \
+    /*X(ObjDescEvent, 0xF625, ObjDescEventData)*/                                                           \
+    /*X(ForceObjectDescSend, 0xF6EA, ForceObjectDescSendData)*/                                             \
+    X(UpdatePosition, 0xF748, UpdatePositionData)                                                           \
+    X(PrivateUpdatePosition, 0x2DB, PrivateUpdatePositionData)                                              \
+    X(PublicUpdatePosition, 0x2DC, PublicUpdatePositionData)                                                \
+    X(VectorUpdate, 0xF74E, VectorUpdateData)                                                               \
+    X(UpdateMotion, 0xF74C, MovementEventData)                                                              \
+    X(PlayerTeleport, 0xF751, PlayerTeleportData)                                                           \
+    X(AutonomousPosition, 0xF753, ServerAutonomousPositionData)                                             \
+    /* property updates: Private/PublicUpdateProperty{Int,Int64,Bool,Float,String,DataId,InstanceId} */     \
+    /*X(ParentEvent, 0xF749, ParentEventData)*/                                                             \
+    /*X(PickupEvent, 0xF74A, PickupEventData)*/                                                             \
+    X(InventoryRemoveObject, 0x24, InventoryRemoveObjectData)                                               \
+    X(SetStackSize, 0x197, SetStackSizeData)                                                                \
+    /*X(SetState, 0xF74B, SetStateData)*/                                                                   \
+    X(PlaySound, 0xF750, PlaySoundData)                                                                     \
+    X(PlayEffect, 0xF755, PlayEffectData)
+
+#define VORNACLE_GAME_MESSAGE_OUTSIDE_TABLE_(Name, Opcode)                        \
+    struct Name {                                                                 \
+        static constexpr std::uint32_t kOpcode = Opcode;                          \
+        static constexpr bool kOutsideTable = true;                               \
+        friend bool operator==(const Name&, const Name&) = default;               \
+        friend void describe_to(::vornacle_common::DebugWriter& d, const Name&) { \
+            d.begin(#Name);                                                       \
+            d.end();                                                              \
+        }                                                                         \
+    };
 
 struct GameMessage {
-    VORNACLE_GAME_MESSAGES(VORNACLE_ENVELOPE_ALT, VORNACLE_ENVELOPE_EMPTY_ALT)
+    VORNACLE_GAME_MESSAGES(VORNACLE_ENVELOPE_ALT, VORNACLE_ENVELOPE_EMPTY_ALT, VORNACLE_ENVELOPE_FORM_ALT,
+                           VORNACLE_GAME_MESSAGE_OUTSIDE_TABLE_)
     using Unknown = envelope::Unknown;
-    using Value = std::variant<VORNACLE_GAME_MESSAGES(VORNACLE_ENVELOPE_NAME, VORNACLE_ENVELOPE_NAME) Unknown>;
+    using Value = std::variant<VORNACLE_GAME_MESSAGES(VORNACLE_ENVELOPE_NAME, VORNACLE_ENVELOPE_NAME,
+                                                      VORNACLE_ENVELOPE_NAME, VORNACLE_ENVELOPE_NAME) Unknown>;
 
     Value value;
 

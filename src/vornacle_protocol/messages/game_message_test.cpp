@@ -131,3 +131,56 @@ TEST(ProtocolGameMessage, DebugFormNamesVariantsAndFields) {
 
 }  // namespace
 }  // namespace vornacle_protocol
+
+namespace vornacle_protocol {
+namespace {
+
+TEST(ProtocolGameMessage, DeleteRequestAndResponseShareAnOpcode) {
+    const Bytes opcode = u32(kCharacterDeleteOpcode);
+    std::size_t cursor = 0;
+    auto response = decode(opcode, &cursor);
+    ASSERT_TRUE(response.has_value());
+    EXPECT_TRUE(std::holds_alternative<GameMessage::CharacterDeleteResponse>(response->value));
+    EXPECT_EQ(cursor, 4u);
+    EXPECT_EQ(to_bytes(*response), opcode);
+
+    const GameMessage request{GameMessage::CharacterDeleteRequest{CharacterDeleteRequestData{"acct", 2}}};
+    EXPECT_EQ(decode(to_bytes(request)), request);
+    EXPECT_EQ(decode(concat({opcode, {1, 0}})), std::nullopt);
+}
+
+TEST(ProtocolGameMessage, PrivateAndPublicFormsCarryOneRecord) {
+    const Bytes private_vital = concat({u32(0x2E9), {7}, u32(2), u32(55)});
+    auto m = decode(private_vital);
+    ASSERT_TRUE(m.has_value());
+    const auto& current = std::get<GameMessage::PrivateUpdateVitalCurrent>(m->value).data;
+    EXPECT_EQ(current.sequence, 7);
+    EXPECT_EQ(current.object_guid, std::nullopt);
+    EXPECT_EQ(to_bytes(*m), private_vital);
+
+    UpdateAttribute attribute;
+    attribute.sequence = 3;
+    attribute.object_guid = Guid{0x50000001};
+    attribute.attribute = 1;
+    const GameMessage pub{GameMessage::PublicUpdateAttribute{attribute}};
+    const Bytes bytes = to_bytes(pub);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 9), concat({u32(0x2E4), {3}, u32(0x50000001)}));
+    EXPECT_EQ(decode(bytes), pub);
+}
+
+TEST(ProtocolGameMessage, EventHeaderCopiesAreFilledOnReadAndNeverWritten) {
+    const GameEventMessage purge{Guid{0x50000001}, 9,
+                                 GameEvent{GameEvent::MagicPurgeBadEnchantments{{Guid{0x12345678}, 1}}}};
+    const Bytes bytes = to_bytes(GameMessage{GameMessage::GameEvent{purge}});
+    EXPECT_EQ(bytes.size(), 16u);
+    auto back = decode(bytes);
+    ASSERT_TRUE(back.has_value());
+    const auto& record = std::get<GameEvent::MagicPurgeBadEnchantments>(
+                             std::get<GameMessage::GameEvent>(back->value).data.event.value)
+                             .data;
+    EXPECT_EQ(record.target, Guid{0x50000001});
+    EXPECT_EQ(record.sequence, 9u);
+}
+
+}  // namespace
+}  // namespace vornacle_protocol
