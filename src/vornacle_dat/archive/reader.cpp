@@ -16,6 +16,8 @@ constexpr std::uint64_t kMaxExpansion = ZSTD_BLOCKSIZE_MAX / 4;
 // Declared sizes up to this are trusted for one allocation in advance; above it the
 // buffer grows only as the frame really produces bytes.
 constexpr std::size_t kUpfrontLimit = std::size_t{16} << 20;
+// Index ranges up to this size are read whole during a lookup.
+constexpr std::uint64_t kIndexWindowBytes = 32 * 1024;
 
 struct DCtxDeleter {
     void operator()(ZSTD_DCtx* ctx) const { ZSTD_freeDCtx(ctx); }
@@ -184,13 +186,28 @@ DatResult<VnaEntry> VnaReader::find_entry_in_namespace(std::string_view label, s
     // Spans were validated at open to end within `entry_count`, so positions stay 32-bit.
     std::uint64_t lo = span->start_index;
     std::uint64_t hi = std::uint64_t{span->start_index} + span->entry_count - 1;
+    // The probes are those of a plain binary search over 60-byte reads. Once the
+    // remaining range fits a small window it is read in one go and the same probes are
+    // answered from it: a lookup then costs a handful of reads instead of log2(n).
+    std::vector<std::uint8_t> window;
+    std::uint64_t window_first = 0;
     std::array<std::uint8_t, kVnaEntrySize> raw{};
     while (lo <= hi) {
         const std::uint64_t mid = lo + (hi - lo) / 2;
-        if (auto read = source_->read_exact_at(raw, header_.index_offset + mid * kVnaEntrySize); !read) {
+        const std::uint8_t* record = raw.data();
+        if (window.empty() && (hi - lo + 1) * kVnaEntrySize <= kIndexWindowBytes) {
+            window.resize(static_cast<std::size_t>((hi - lo + 1) * kVnaEntrySize));
+            window_first = lo;
+            if (auto read = source_->read_exact_at(window, header_.index_offset + lo * kVnaEntrySize); !read) {
+                return io(std::move(read.error()));
+            }
+        }
+        if (!window.empty()) {
+            record = window.data() + (mid - window_first) * kVnaEntrySize;
+        } else if (auto read = source_->read_exact_at(raw, header_.index_offset + mid * kVnaEntrySize); !read) {
             return io(std::move(read.error()));
         }
-        auto entry = VnaEntry::parse(raw);
+        auto entry = VnaEntry::parse(std::span<const std::uint8_t, kVnaEntrySize>(record, kVnaEntrySize));
         if (entry.file_id == file_id) return entry;
         if (entry.file_id < file_id) {
             lo = mid + 1;

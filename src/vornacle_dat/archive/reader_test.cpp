@@ -277,6 +277,32 @@ TEST_F(DatArchiveRead, CorruptEntries) {
     EXPECT_TRUE(reader.get_file_in_namespace("eor/portal", 0x0E000004));
 }
 
+TEST(DatArchive, LookupsInALargeNamespace) {
+    // Enough entries that a lookup probes the index record by record before it reads a window.
+    TempDir dir;
+    VnaWriter writer;
+    writer.set_compression(false);
+    constexpr std::uint32_t kCount = 3000;
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        ASSERT_TRUE(writer.add("eor/portal", 10 + i * 2, 0, {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)}));
+    }
+    ASSERT_TRUE(writer.add("a", 11, 0, {1}));
+    ASSERT_TRUE(writer.add("z", 11, 0, {2}));
+    ASSERT_TRUE(std::move(writer).write(dir.file("large.vna")));
+    auto reader = VnaReader::open(dir.file("large.vna"));
+    ASSERT_TRUE(reader);
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        ASSERT_EQ(reader->get_file_in_namespace("eor/portal", 10 + i * 2),
+                  (Bytes{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)}));
+        ASSERT_EQ(reader->get_metadata_by_key({"eor/portal", 11 + i * 2}), std::nullopt) << i;
+    }
+    for (std::uint32_t missing : {0u, 9u, 10 + kCount * 2, 0xFFFFFFFFu}) {
+        EXPECT_EQ(reader->get_file_in_namespace("eor/portal", missing), dat_fail(DatError::NotFound{missing}));
+    }
+    EXPECT_EQ(reader->get_file_in_namespace("a", 11), (Bytes{1}));
+    EXPECT_EQ(reader->get_file_in_namespace("z", 11), (Bytes{2}));
+}
+
 TEST(DatArchive, LargeEntryDecompressesBeyondTheUpfrontLimit) {
     TempDir dir;
     Bytes big(20u << 20);

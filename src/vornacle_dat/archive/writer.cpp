@@ -158,7 +158,8 @@ DatResult<void> VnaStreamWriter::write_entry(std::string_view label, std::uint32
 }
 
 DatResult<void> VnaStreamWriter::finish() && {
-    std::stable_sort(entries_.begin(), entries_.end(), [](const VnaEntry& a, const VnaEntry& b) {
+    // Keys are unique, so a plain sort is already a total, stable order.
+    std::sort(entries_.begin(), entries_.end(), [](const VnaEntry& a, const VnaEntry& b) {
         return std::tie(a.namespace_bytes, a.file_id) < std::tie(b.namespace_bytes, b.file_id);
     });
     std::vector<VnaNamespaceIndexEntry> spans;
