@@ -214,6 +214,31 @@ struct List32 {
 template <std::size_t MinSize>
 inline constexpr List32<MinSize> list32{};
 
+// A u32 byte count, then the bytes as they are, without padding.
+struct Blob32 {
+    static constexpr bool kWritesAbsent = true;
+    static constexpr bool kLenient = false;
+
+    void put(Writer& w, const Bytes& bytes) const {
+        w.scalar(static_cast<std::uint32_t>(bytes.size()));
+        w.bytes(bytes);
+    }
+    template <class T>
+    std::optional<T> get(Reader& r) const {
+        const std::size_t start = r.cursor();
+        auto count = r.scalar<std::uint32_t>();
+        if (!count) return std::nullopt;
+        auto bytes = r.bytes(*count);
+        if (!bytes) {
+            r.set_cursor(start);
+            return std::nullopt;
+        }
+        return T(bytes->begin(), bytes->end());
+    }
+};
+
+inline constexpr Blob32 blob32{};
+
 // An encoding whose failed read is not an error: the field stays absent and reading
 // goes on from wherever the failed read left the cursor.
 template <class Encoding>

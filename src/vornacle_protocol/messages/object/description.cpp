@@ -1,0 +1,68 @@
+#include "vornacle_protocol/messages/object/description.hpp"
+
+namespace vornacle_protocol {
+
+namespace {
+
+// The physics part: flags, state, the fields the flags select, the sequences.
+template <class Io, class D>
+bool physics_fields(Io& io, D& d) {
+    using P = PhysicsDescriptionFlag;
+    const auto has = [&d](P::Flag flag) { return d.physics_flags.contains(flag); };
+    const auto movement_follows = [&] { return has(P::MOVEMENT) && d.movement_data && !d.movement_data->empty(); };
+    const auto sequences = [&] {
+        for (auto& sequence : d.sequences)
+            if (!io(wire::u16, sequence)) return false;
+        return true;
+    };
+
+    return io(wire::u32, d.physics_flags) && io(wire::u32, d.physics_state) &&
+           io(wire::blob32, has(P::MOVEMENT), d.movement_data) &&
+           io(wire::u32, movement_follows(), d.autonomous_movement) &&
+           io(wire::u32, has(P::ANIMATION_FRAME) && !has(P::MOVEMENT), d.animation_frame) &&
+           io(wire::lenient(wire::whole), has(P::POSITION), d.pos) &&
+           io(wire::u32, has(P::MTABLE), d.mtable_id) &&
+           io(wire::u32, has(P::STABLE), d.stable_id) &&
+           io(wire::u32, has(P::PETABLE), d.petable_id) &&
+           io(wire::u32, has(P::CSETUP), d.csetup_id) &&
+           io(wire::u32, has(P::PARENT), d.parent_id) &&
+           io(wire::u32, has(P::PARENT), d.parent_loc) &&
+           io(wire::list32<PhysicsChildData::kWireSize>, has(P::CHILDREN), d.children) &&
+           io(wire::f32, has(P::OBJSCALE), d.obj_scale, 1.0f) &&
+           io(wire::f32, has(P::FRICTION), d.friction) &&
+           io(wire::f32, has(P::ELASTICITY), d.elasticity) &&
+           io(wire::f32, has(P::TRANSLUCENCY), d.translucency) &&
+           io(wire::whole, has(P::VELOCITY), d.velocity) &&
+           io(wire::whole, has(P::ACCELERATION), d.acceleration) &&
+           io(wire::whole, has(P::OMEGA), d.omega) &&
+           io(wire::u32, has(P::DEFAULT_SCRIPT), d.default_script_id) &&
+           io(wire::f32, has(P::DEFAULT_SCRIPT_INTENSITY), d.default_script_intensity) &&
+           sequences() && io.align4();
+}
+
+}  // namespace
+
+void ObjectDescriptionData::pack(Writer& w) const {
+    w.write(public_weenie_desc.guid);
+    w.write(model_data);
+    FieldWriter io(w);
+    physics_fields(io, *this);
+    public_weenie_desc.pack_fields(w);
+}
+
+std::optional<ObjectDescriptionData> ObjectDescriptionData::unpack(Reader& r) {
+    ObjectDescriptionData d;
+    auto guid = r.read<Guid>();
+    if (!guid) return std::nullopt;
+    auto model = r.read<ModelData>();
+    if (!model) return std::nullopt;
+    d.model_data = std::move(*model);
+    FieldReader io(r);
+    if (!physics_fields(io, d)) return std::nullopt;
+    auto weenie = PublicWeenieDescription::unpack_fields(r, *guid);
+    if (!weenie) return std::nullopt;
+    d.public_weenie_desc = std::move(*weenie);
+    return d;
+}
+
+}  // namespace vornacle_protocol

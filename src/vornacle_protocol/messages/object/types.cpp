@@ -1,0 +1,66 @@
+#include "vornacle_protocol/messages/object/types.hpp"
+
+#include <algorithm>
+
+namespace vornacle_protocol {
+
+namespace {
+
+template <class T>
+void write_list(Writer& w, const std::vector<T>& list) {
+    const std::size_t n = std::min(list.size(), ModelData::kMaxListLength);
+    for (std::size_t i = 0; i < n; ++i) w.write(list[i]);
+}
+
+// `count` entries of at least `min_size` bytes each.
+template <class T>
+bool read_list(Reader& r, std::uint8_t count, std::size_t min_size, std::vector<T>& out) {
+    out.reserve(r.reserve_bound(count, min_size));
+    for (std::uint8_t i = 0; i < count; ++i) {
+        auto item = r.read<T>();
+        if (!item) return false;
+        out.push_back(std::move(*item));
+    }
+    return true;
+}
+
+std::uint8_t list_count(std::size_t size) { return static_cast<std::uint8_t>(std::min(size, ModelData::kMaxListLength)); }
+
+}  // namespace
+
+void ModelData::pack(Writer& w) const {
+    w.scalar(header);
+    if (header != kListsHeader) {
+        for (auto byte : extra) w.scalar(byte);
+        w.align4();
+        return;
+    }
+    w.scalar(list_count(sub_palettes.size()));
+    w.scalar(list_count(texture_changes.size()));
+    w.scalar(list_count(model_changes.size()));
+    if (!sub_palettes.empty()) write_packed_data_id(w, palette_id.value_or(kPaletteIdBase), kPaletteIdBase);
+    write_list(w, sub_palettes);
+    write_list(w, texture_changes);
+    write_list(w, model_changes);
+    w.align4();
+}
+
+std::optional<ModelData> ModelData::unpack(Reader& r) {
+    if (r.remaining() < 4) return std::nullopt;
+    ModelData d;
+    d.header = *r.scalar<std::uint8_t>();
+    for (auto& byte : d.extra) byte = *r.scalar<std::uint8_t>();
+    if (d.header == kListsHeader) {
+        const auto [palettes, textures, models] = d.extra;
+        if (palettes != 0) d.palette_id = read_packed_data_id(r, kPaletteIdBase);
+        // Packed ids may run short without failing, so the fixed bytes bound the entries.
+        if (!read_list(r, palettes, 2, d.sub_palettes) || !read_list(r, textures, 1, d.texture_changes) ||
+            !read_list(r, models, 1, d.model_changes)) {
+            return std::nullopt;
+        }
+    }
+    r.align4();
+    return d;
+}
+
+}  // namespace vornacle_protocol
