@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 
+#include <fmt/format.h>
 #include <utf8.h>
 
 namespace vornacle_common::text {
@@ -66,19 +67,22 @@ std::optional<std::uint8_t> windows1252_byte(char32_t cp) {
 }
 
 std::vector<std::uint8_t> encode_windows1252(std::string_view utf8) {
-    const std::string valid = valid_utf8(utf8);
     std::vector<std::uint8_t> out;
-    out.reserve(valid.size());
-    for (auto it = valid.begin(); it != valid.end();) {
+    out.reserve(utf8.size());
+    append_windows1252(out, utf8);
+    return out;
+}
+
+void append_windows1252(std::vector<std::uint8_t>& out, std::string_view utf8) {
+    if (!utf8::is_valid(utf8.begin(), utf8.end())) return append_windows1252(out, valid_utf8(utf8));
+    for (auto it = utf8.begin(); it != utf8.end();) {
         const char32_t cp = utf8::unchecked::next(it);
         if (auto b = windows1252_byte(cp)) {
             out.push_back(*b);
         } else {
-            const auto ref = "&#" + std::to_string(static_cast<std::uint32_t>(cp)) + ";";
-            out.insert(out.end(), ref.begin(), ref.end());
+            fmt::format_to(std::back_inserter(out), "&#{};", static_cast<std::uint32_t>(cp));
         }
     }
-    return out;
 }
 
 std::string decode_utf8(std::span<const std::uint8_t> bytes) {

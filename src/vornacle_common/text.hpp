@@ -17,6 +17,8 @@ namespace vornacle_common::text {
 
 std::string decode_windows1252(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> encode_windows1252(std::string_view utf8);
+// The same bytes appended to `out`, with no buffer of its own for valid UTF-8.
+void append_windows1252(std::vector<std::uint8_t>& out, std::string_view utf8);
 // The byte for one code point, or none when Windows-1252 lacks it.
 std::optional<std::uint8_t> windows1252_byte(char32_t code_point);
 

@@ -54,6 +54,16 @@ bool is_ascii(std::span<const std::uint8_t> bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; });
 }
 
+// u16 n, or u16 0xFFFF and u32 n when n does not fit below 0xFFFF.
+void write_string16_length(Writer& w, std::size_t n) {
+    if (n <= 0xFFFE) {
+        w.scalar(static_cast<std::uint16_t>(n));
+    } else {
+        w.scalar(std::uint16_t{0xFFFF});
+        w.scalar(static_cast<std::uint32_t>(n));
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> read_string16(Reader& r) {
@@ -73,26 +83,32 @@ std::optional<std::string> read_string16(Reader& r) {
     return vornacle_common::text::decode_game_text(*bytes);
 }
 
-namespace {
-
-void write_string16_bytes(Writer& w, std::span<const std::uint8_t> encoded) {
-    if (encoded.size() <= 0xFFFE) {
-        w.scalar(static_cast<std::uint16_t>(encoded.size()));
-    } else {
-        w.scalar(std::uint16_t{0xFFFF});
-        w.scalar(static_cast<std::uint32_t>(encoded.size()));
-    }
-    w.bytes(encoded);
-    w.align4();
-}
-
-}  // namespace
-
 void write_string16(Writer& w, std::string_view text) {
     const std::span<const std::uint8_t> raw{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-    // ASCII is its own Windows-1252 form: written without an intermediate buffer.
-    if (is_ascii(raw)) return write_string16_bytes(w, raw);
-    write_string16_bytes(w, vornacle_common::text::encode_windows1252(text));
+    // ASCII is its own Windows-1252 form and its length is known before writing.
+    if (is_ascii(raw)) {
+        write_string16_length(w, raw.size());
+        w.bytes(raw);
+        w.align4();
+        return;
+    }
+    // Otherwise encode straight into the buffer behind a short length, widened afterwards
+    // in the rare case the text needs the long one.
+    Bytes& out = w.buffer();
+    const std::size_t at = out.size();
+    w.scalar(std::uint16_t{0});
+    vornacle_common::text::append_windows1252(out, text);
+    const std::size_t n = out.size() - at - 2;
+    if (n <= 0xFFFE) {
+        const auto length = static_cast<std::uint16_t>(n);
+        std::memcpy(out.data() + at, &length, 2);
+    } else {
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(at) + 2, 4, 0);
+        const std::uint16_t marker = 0xFFFF;
+        std::memcpy(out.data() + at, &marker, 2);
+        w.patch_u32(at + 2, static_cast<std::uint32_t>(n));
+    }
+    w.align4();
 }
 
 void write_string32(Writer& w, std::string_view text) {

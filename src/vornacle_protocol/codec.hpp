@@ -15,6 +15,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
@@ -269,20 +270,29 @@ inline constexpr std::size_t kMaxHashedEntries = 0xFFFF;
 
 template <class Map, class WriteValue>
 void write_hashed_table(Writer& w, const Map& map, std::uint16_t buckets, WriteValue&& write_value) {
-    std::vector<const typename Map::value_type*> entries;
-    entries.reserve(map.size());
-    for (const auto& entry : map) entries.push_back(&entry);
+    // References to the entries, sorted; tables of the usual size need no heap for them.
+    using Entry = const typename Map::value_type*;
+    constexpr std::size_t kInlineEntries = 64;
+    std::array<Entry, kInlineEntries> inline_entries;
+    std::vector<Entry> heap_entries;
+    std::span<Entry> entries(inline_entries.data(), std::min(map.size(), kInlineEntries));
+    if (map.size() > kInlineEntries) {
+        heap_entries.resize(map.size());
+        entries = heap_entries;
+    }
+    std::size_t i = 0;
+    for (const auto& entry : map) entries[i++] = &entry;
     // Keys are unique, so the order is total and a plain sort is as stable as it needs to be.
     const std::uint32_t modulus = std::max<std::uint32_t>(buckets, 1);
-    std::sort(entries.begin(), entries.end(), [modulus](const auto* a, const auto* b) {
+    std::sort(entries.begin(), entries.end(), [modulus](Entry a, Entry b) {
         const std::uint32_t ka = hash_key_word(a->first), kb = hash_key_word(b->first);
         return std::pair(ka % modulus, ka) < std::pair(kb % modulus, kb);
     });
     // The count is a u16: a larger table cannot be expressed, so no more entries are written than counted.
-    if (entries.size() > kMaxHashedEntries) entries.resize(kMaxHashedEntries);
+    entries = entries.first(std::min(entries.size(), kMaxHashedEntries));
     w.scalar(static_cast<std::uint16_t>(entries.size()));
     w.scalar(buckets);
-    for (const auto* entry : entries) {
+    for (Entry entry : entries) {
         w.scalar(hash_key_word(entry->first));
         write_value(w, entry->second);
     }

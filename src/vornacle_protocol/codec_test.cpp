@@ -1,5 +1,6 @@
 #include "vornacle_protocol/codec.hpp"
 
+#include <algorithm>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -29,17 +30,25 @@ TEST(ProtocolCodec, ScalarsAndPositionsAreLittleEndianAndAtomic) {
 }
 
 TEST(ProtocolCodec, String16LengthForms) {
-    for (std::size_t n : {std::size_t{0xFFFE}, std::size_t{0xFFFF}}) {
-        Bytes out;
-        Writer w(out);
-        write_string16(w, std::string(n, 'a'));
-        const bool long_form = n == 0xFFFF;
-        EXPECT_EQ(out[0] | out[1] << 8, long_form ? 0xFFFF : 0xFFFE);
-        const std::size_t header = long_form ? 6 : 2;
-        EXPECT_EQ(out.size(), (header + n + 3) / 4 * 4);
-        Reader r(out);
-        EXPECT_EQ(read_string16(r), std::string(n, 'a'));
-        EXPECT_EQ(r.cursor(), out.size());
+    // Plain ASCII and text that needs encoding (one two-byte character, one byte on the wire).
+    for (const std::string prefix : {"", "\u00E9"}) {
+        for (std::size_t n : {std::size_t{0xFFFE}, std::size_t{0xFFFF}}) {
+            const std::string text = prefix + std::string(n - (prefix.empty() ? 0 : 1), 'a');
+            Bytes out;
+            Writer w(out);
+            write_string16(w, text);
+            const bool long_form = n == 0xFFFF;
+            EXPECT_EQ(out[0] | out[1] << 8, long_form ? 0xFFFF : 0xFFFE);
+            if (long_form) {
+                EXPECT_EQ(out[2] | out[3] << 8 | out[4] << 16 | out[5] << 24, 0xFFFF);
+            }
+            const std::size_t header = long_form ? 6 : 2;
+            EXPECT_EQ(out.size(), (header + n + 3) / 4 * 4);
+            EXPECT_EQ(out[header], prefix.empty() ? 'a' : 0xE9);
+            Reader r(out);
+            EXPECT_EQ(read_string16(r), text);
+            EXPECT_EQ(r.cursor(), out.size());
+        }
     }
     Bytes empty;
     Writer w(empty);
@@ -145,6 +154,19 @@ TEST(ProtocolCodec, HashedTableWritesBucketOrderAndReadsWireOrder) {
     auto entries = read_hashed_table<std::uint32_t, std::uint32_t>(r);
     ASSERT_TRUE(entries.has_value());
     EXPECT_EQ(*entries, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{16, 160}, {1, 10}, {17, 170}}));
+
+    // Larger tables take the same order.
+    std::map<std::uint32_t, std::uint32_t> big;
+    for (std::uint32_t k = 0; k < 100; ++k) big[k * 7] = k;
+    Bytes big_out;
+    Writer bw(big_out);
+    write_hashed_table(bw, big, 16);
+    Reader br(big_out);
+    auto big_entries = read_hashed_table<std::uint32_t, std::uint32_t>(br);
+    ASSERT_TRUE(big_entries.has_value());
+    ASSERT_EQ(big_entries->size(), 100u);
+    EXPECT_TRUE(std::is_sorted(big_entries->begin(), big_entries->end(),
+                               [](const auto& a, const auto& b) { return std::pair(a.first % 16, a.first) < std::pair(b.first % 16, b.first); }));
 
     // A huge count with few bytes fails as short without reserving for it.
     const Bytes huge{0xFF, 0xFF, 0x08, 0x00, 1, 0, 0, 0};
