@@ -48,12 +48,14 @@ std::string valid_utf8(std::string_view text) {
 std::string decode_windows1252(std::span<const std::uint8_t> bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (std::uint8_t b : bytes) {
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-        } else {
-            append_utf8(out, b < 0xA0 ? kHighControls[b - 0x80] : char32_t(b));
-        }
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        // Runs of ASCII are their own encoding.
+        const std::size_t run = i;
+        while (i < bytes.size() && bytes[i] < 0x80) ++i;
+        out.append(reinterpret_cast<const char*>(bytes.data() + run), i - run);
+        if (i == bytes.size()) break;
+        const std::uint8_t b = bytes[i];
+        append_utf8(out, b < 0xA0 ? kHighControls[b - 0x80] : char32_t(b));
     }
     return out;
 }
@@ -76,6 +78,11 @@ std::vector<std::uint8_t> encode_windows1252(std::string_view utf8) {
 void append_windows1252(std::vector<std::uint8_t>& out, std::string_view utf8) {
     if (!utf8::is_valid(utf8.begin(), utf8.end())) return append_windows1252(out, valid_utf8(utf8));
     for (auto it = utf8.begin(); it != utf8.end();) {
+        // Runs of ASCII are their own encoding.
+        const auto run_end = std::find_if(it, utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        out.insert(out.end(), it, run_end);
+        it = run_end;
+        if (it == utf8.end()) break;
         const char32_t cp = utf8::unchecked::next(it);
         if (auto b = windows1252_byte(cp)) {
             out.push_back(*b);

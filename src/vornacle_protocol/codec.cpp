@@ -50,8 +50,17 @@ std::optional<WorldPosition> Codec<WorldPosition>::unpack(Reader& r) {
 
 namespace {
 
+// Eight bytes at a time: the top bits of all of them OR-ed together.
 bool is_ascii(std::span<const std::uint8_t> bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; });
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        high |= word;
+    }
+    for (; i < bytes.size(); ++i) high |= bytes[i];
+    return (high & 0x8080808080808080) == 0;
 }
 
 // u16 n, or u16 0xFFFF and u32 n when n does not fit below 0xFFFF.
@@ -118,50 +127,5 @@ void write_string32(Writer& w, std::string_view text) {
     w.bytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     w.align4();
 }
-
-namespace {
-
-// The one- or two-word form of a relative id.
-void write_packed(Writer& w, std::uint32_t v) {
-    if (v > 0x7FFF) {
-        w.scalar(static_cast<std::uint16_t>((v >> 16) | 0x8000));
-        w.scalar(static_cast<std::uint16_t>(v & 0xFFFF));
-    } else {
-        w.scalar(static_cast<std::uint16_t>(v));
-    }
-}
-
-}  // namespace
-
-std::uint32_t read_packed_data_id(Reader& r, std::uint32_t base) {
-    const auto start = r.cursor();
-    auto high = r.scalar<std::uint16_t>();
-    if (!high) return base;
-    if (*high < 0x8000) return base + *high;
-    auto low = r.scalar<std::uint16_t>();
-    if (!low) {
-        r.set_cursor(start);
-        return base;
-    }
-    // The reader keeps 14 bits of the high word where the writer stores 15.
-    return base + ((static_cast<std::uint32_t>(*high) & 0x3FFF) << 16) + *low;
-}
-
-void write_packed_data_id(Writer& w, std::uint32_t id, std::uint32_t base) { write_packed(w, id - base); }
-
-std::uint32_t read_packed_wclass_id(Reader& r) {
-    const auto start = r.cursor();
-    auto high = r.scalar<std::uint16_t>();
-    if (!high) return 0;
-    if (*high < 0x8000) return *high;
-    auto low = r.scalar<std::uint16_t>();
-    if (!low) {
-        r.set_cursor(start);
-        return 0;
-    }
-    return ((static_cast<std::uint32_t>(*high) << 16) & 0x7FFFFFFF) | *low;
-}
-
-void write_packed_wclass_id(Writer& w, std::uint32_t id) { write_packed(w, id); }
 
 }  // namespace vornacle_protocol

@@ -239,10 +239,52 @@ inline constexpr std::uint32_t kPaletteIdBase = 0x04000000;
 inline constexpr std::uint32_t kTextureIdBase = 0x05000000;
 inline constexpr std::uint32_t kIconIdBase = 0x06000000;
 
-std::uint32_t read_packed_data_id(Reader& r, std::uint32_t base);
-void write_packed_data_id(Writer& w, std::uint32_t id, std::uint32_t base);
-std::uint32_t read_packed_wclass_id(Reader& r);
-void write_packed_wclass_id(Writer& w, std::uint32_t id);
+namespace detail {
+
+// The one- or two-word form of a relative id.
+inline void write_packed(Writer& w, std::uint32_t v) {
+    if (v > 0x7FFF) {
+        w.scalar(static_cast<std::uint16_t>((v >> 16) | 0x8000));
+        w.scalar(static_cast<std::uint16_t>(v & 0xFFFF));
+    } else {
+        w.scalar(static_cast<std::uint16_t>(v));
+    }
+}
+
+// The words of a packed id, the second 0 in the one-word form; no value when short.
+inline std::optional<std::pair<std::uint16_t, std::uint16_t>> read_packed(Reader& r) {
+    const auto start = r.cursor();
+    auto high = r.scalar<std::uint16_t>();
+    if (!high) return std::nullopt;
+    if (*high < 0x8000) return std::pair<std::uint16_t, std::uint16_t>(*high, 0);
+    auto low = r.scalar<std::uint16_t>();
+    if (!low) {
+        r.set_cursor(start);
+        return std::nullopt;
+    }
+    return std::pair(*high, *low);
+}
+
+}  // namespace detail
+
+inline std::uint32_t read_packed_data_id(Reader& r, std::uint32_t base) {
+    auto words = detail::read_packed(r);
+    if (!words) return base;
+    if (words->first < 0x8000) return base + words->first;
+    // The reader keeps 14 bits of the high word where the writer stores 15.
+    return base + ((std::uint32_t{words->first} & 0x3FFF) << 16) + words->second;
+}
+
+inline void write_packed_data_id(Writer& w, std::uint32_t id, std::uint32_t base) { detail::write_packed(w, id - base); }
+
+inline std::uint32_t read_packed_wclass_id(Reader& r) {
+    auto words = detail::read_packed(r);
+    if (!words) return 0;
+    if (words->first < 0x8000) return words->first;
+    return ((std::uint32_t{words->first} << 16) & 0x7FFFFFFF) | words->second;
+}
+
+inline void write_packed_wclass_id(Writer& w, std::uint32_t id) { detail::write_packed(w, id); }
 
 // --- Hashed tables -----------------------------------------------------------
 // u16 count, u16 bucket count (ignored on read), then (u32 key, value) entries,
@@ -270,8 +312,12 @@ inline constexpr std::size_t kMaxHashedEntries = 0xFFFF;
 
 template <class Map, class WriteValue>
 void write_hashed_table(Writer& w, const Map& map, std::uint16_t buckets, WriteValue&& write_value) {
-    // References to the entries, sorted; tables of the usual size need no heap for them.
-    using Entry = const typename Map::value_type*;
+    // The entries by (key mod buckets, key) packed into one number, beside a reference to
+    // the entry; tables of the usual size need no heap for the list.
+    struct Entry {
+        std::uint64_t order;
+        const typename Map::value_type* entry;
+    };
     constexpr std::size_t kInlineEntries = 64;
     std::array<Entry, kInlineEntries> inline_entries;
     std::vector<Entry> heap_entries;
@@ -280,21 +326,21 @@ void write_hashed_table(Writer& w, const Map& map, std::uint16_t buckets, WriteV
         heap_entries.resize(map.size());
         entries = heap_entries;
     }
-    std::size_t i = 0;
-    for (const auto& entry : map) entries[i++] = &entry;
-    // Keys are unique, so the order is total and a plain sort is as stable as it needs to be.
     const std::uint32_t modulus = std::max<std::uint32_t>(buckets, 1);
-    std::sort(entries.begin(), entries.end(), [modulus](Entry a, Entry b) {
-        const std::uint32_t ka = hash_key_word(a->first), kb = hash_key_word(b->first);
-        return std::pair(ka % modulus, ka) < std::pair(kb % modulus, kb);
-    });
+    std::size_t i = 0;
+    for (const auto& entry : map) {
+        const std::uint32_t key = hash_key_word(entry.first);
+        entries[i++] = {std::uint64_t{key % modulus} << 32 | key, &entry};
+    }
+    // Keys are unique, so the order is total and a plain sort is as stable as it needs to be.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
     // The count is a u16: a larger table cannot be expressed, so no more entries are written than counted.
     entries = entries.first(std::min(entries.size(), kMaxHashedEntries));
     w.scalar(static_cast<std::uint16_t>(entries.size()));
     w.scalar(buckets);
-    for (Entry entry : entries) {
-        w.scalar(hash_key_word(entry->first));
-        write_value(w, entry->second);
+    for (const Entry& e : entries) {
+        w.scalar(static_cast<std::uint32_t>(e.order));
+        write_value(w, e.entry->second);
     }
 }
 
