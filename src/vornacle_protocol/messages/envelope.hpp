@@ -57,7 +57,8 @@ concept TakesEventHeader = requires(Reader& r, Guid g, std::uint32_t s) {
 };
 
 // An alternative whose record travels in one of several wire forms (private or
-// public) names it as `Form`: a wrapper whose one member `update` is the record.
+// public) names it as `Form`: a wrapper built from the record, holding it as its
+// member `update` or as its base.
 template <class Alt>
 concept HasForm = requires { typename Alt::Form; };
 
@@ -88,7 +89,11 @@ std::optional<Alt> read_alternative(Reader& r, const EventHeader& header) {
     if constexpr (HasForm<Alt>) {
         auto form = r.read<typename Alt::Form>();
         if (!form) return std::nullopt;
-        return Alt{std::move(form->update)};
+        if constexpr (requires { form->update; }) {
+            return Alt{std::move(form->update)};
+        } else {
+            return Alt{std::move(static_cast<decltype(Alt::data)&>(*form))};  // the form derives from the record
+        }
     } else if constexpr (HasPayload<Alt>) {
         auto payload = read_payload<decltype(Alt::data)>(r, header);
         if (!payload) return std::nullopt;

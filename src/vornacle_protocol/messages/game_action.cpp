@@ -2,6 +2,8 @@
 
 namespace vornacle_protocol {
 
+static_assert(std::variant_size_v<GameAction::Value> == 65, "every kind of the protocol, plus Unknown");
+
 void GameActionMessage::pack(Writer& w) const {
     w.scalar(sequence);
     envelope::write_alternative(w, action.value);

@@ -9,6 +9,10 @@
 
 #include "vornacle_protocol/messages/book/types.hpp"
 #include "vornacle_protocol/messages/chat/actions.hpp"
+#include "vornacle_protocol/messages/combat/actions.hpp"
+#include "vornacle_protocol/messages/misc/actions.hpp"
+#include "vornacle_protocol/messages/object/identify.hpp"
+#include "vornacle_protocol/messages/object/state.hpp"
 #include "vornacle_protocol/messages/envelope.hpp"
 #include "vornacle_protocol/messages/fellowship/types.hpp"
 #include "vornacle_protocol/messages/inventory/types.hpp"
@@ -40,8 +44,8 @@ VORNACLE_STRING_RECORD(RemovePlayerPermissionActionData, player_name)
     X(AutonomousPosition, 0xF753, AutonomousPositionActionData)                          \
     X(AutonomyLevel, 0xF752, AutonomyLevelActionData)                                    \
     X(MoveToState, 0xF61C, MoveToStateActionData)                                        \
-    /*X(TargetedMeleeAttack, 0x8, TargetedMeleeAttackActionData)*/                       \
-    /*X(TargetedMissileAttack, 0xA, TargetedMissileAttackActionData)*/                   \
+    X(TargetedMeleeAttack, 0x8, TargetedMeleeAttackActionData)                         \
+    X(TargetedMissileAttack, 0xA, TargetedMissileAttackActionData)                     \
     X(GetAndWieldItem, 0x1A, GetAndWieldItemActionData)                                  \
     X(StackableMerge, 0x54, StackableMergeActionData)                                    \
     X(StackableSplitToContainer, 0x55, StackableSplitToContainerActionData)              \
@@ -66,12 +70,12 @@ VORNACLE_STRING_RECORD(RemovePlayerPermissionActionData, player_name)
     X(DropItem, 0x1B, DropItemActionData)                                                \
     X(PutItemInContainer, 0x19, PutItemInContainerActionData)                            \
     X(SalvageItemsWith, 0x27D, SalvageItemsWithActionData)                               \
-    /*X(Use, 0x36, UseActionData)*/                                                      \
+    X(Use, 0x36, UseActionData)                                                        \
     X(NoLongerViewingContents, 0x195, NoLongerViewingContentsActionData)                 \
-    /*X(UseWithTarget, 0x35, UseWithTargetActionData)*/                                  \
-    /*X(IdentifyObject, 0xC8, IdentifyObjectActionData)*/                                \
-    /*X(QueryHealth, 0x1BF, QueryHealthActionData)*/                                     \
-    /*X(QueryItemMana, 0x263, QueryItemManaActionData)*/                                 \
+    X(UseWithTarget, 0x35, UseWithTargetActionData)                                    \
+    X(IdentifyObject, 0xC8, IdentifyObjectActionData)                                  \
+    X(QueryHealth, 0x1BF, QueryHealthActionData)                                       \
+    X(QueryItemMana, 0x263, QueryItemManaActionData)                                   \
     X(LoginComplete, 0xA1, LoginCompleteActionData)                                      \
     X(TeleToLifestone, 0x63, TeleToLifestoneActionData)                                  \
     X(TeleToPklArena, 0x26, TeleToPklArenaActionData)                                    \
@@ -88,12 +92,12 @@ VORNACLE_STRING_RECORD(RemovePlayerPermissionActionData, player_name)
     X(CastTargetedSpell, 0x4A, CastTargetedSpellActionData)                              \
     X(CastUntargetedSpell, 0x48, CastUntargetedSpellActionData)                          \
     X(RemoveSpellFromBook, 0x1A8, RemoveSpellFromBookActionData)                         \
-    /*X(ChangeCombatMode, 0x53, ChangeCombatModeActionData)*/                            \
+    X(ChangeCombatMode, 0x53, ChangeCombatModeActionData)                              \
     X(CancelAttack, 0x1B7, CancelAttackActionData)                                       \
     X(Buy, 0x5F, BuyActionData)                                                          \
     X(Sell, 0x60, SellActionData)                                                        \
     X(BookPageData, 0xAE, BookPageDataActionData)                                        \
-    /*X(ConfirmationResponse, 0x275, ConfirmationResponseActionData)*/                   \
+    X(ConfirmationResponse, 0x275, ConfirmationResponseActionData)                     \
     X(OpenTradeNegotiations, 0x1F6, OpenTradeNegotiationsActionData)                     \
     X(CloseTradeNegotiations, 0x1F7, CloseTradeNegotiationsActionData)                   \
     X(AddToTrade, 0x1F8, AddToTradeActionData)                                           \

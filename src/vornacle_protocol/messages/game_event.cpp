@@ -3,6 +3,8 @@
 #include "vornacle_common/log.hpp"
 
 namespace vornacle_protocol {
+
+static_assert(std::variant_size_v<GameEvent::Value> == 60, "every kind of the protocol, plus Unknown");
 namespace {
 
 const vornacle_common::Logger log{"vornacle_protocol::messages::game_event"};

@@ -14,6 +14,10 @@
 
 #include "vornacle_protocol/messages/book/types.hpp"
 #include "vornacle_protocol/messages/chat/events.hpp"
+#include "vornacle_protocol/messages/combat/events.hpp"
+#include "vornacle_protocol/messages/misc/events.hpp"
+#include "vornacle_protocol/messages/object/identify.hpp"
+#include "vornacle_protocol/messages/object/state.hpp"
 #include "vornacle_protocol/messages/chat/quorin.hpp"
 #include "vornacle_protocol/messages/envelope.hpp"
 #include "vornacle_protocol/messages/fellowship/types.hpp"
@@ -38,17 +42,17 @@ VORNACLE_STRING_RECORD(CommunicationTransientStringEventData, message)
     X(Tell, 0x2BD, TellEventData)                                                           \
     X(ChannelBroadcast, 0x147, ChannelBroadcastEventData)                                   \
     X(SetQuorinChatChannels, 0x295, SetQuorinChatChannelsEventData)                         \
-    /*X(PopupString, 0x4, PopupStringEventData)*/                                           \
+    X(PopupString, 0x4, PopupStringEventData)                                             \
     X(CommunicationTransientString, 0x2EB, CommunicationTransientStringEventData)           \
     E(StartGame, 0x282)                                                                     \
-    /*X(AttackDone, 0x1A7, AttackDoneEventData)*/                                           \
-    /*X(AttackerNotification, 0x1B1, AttackerNotificationEventData)*/                       \
-    /*X(DefenderNotification, 0x1B2, DefenderNotificationEventData)*/                       \
-    /*X(EvasionAttackerNotification, 0x1B3, EvasionAttackerNotificationEventData)*/         \
-    /*X(EvasionDefenderNotification, 0x1B4, EvasionDefenderNotificationEventData)*/         \
+    X(AttackDone, 0x1A7, AttackDoneEventData)                                             \
+    X(AttackerNotification, 0x1B1, AttackerNotificationEventData)                         \
+    X(DefenderNotification, 0x1B2, DefenderNotificationEventData)                         \
+    X(EvasionAttackerNotification, 0x1B3, EvasionAttackerNotificationEventData)           \
+    X(EvasionDefenderNotification, 0x1B4, EvasionDefenderNotificationEventData)           \
     E(CombatCommenceAttack, 0x1B8)                                                          \
-    /*X(VictimNotification, 0x1AC, VictimNotificationEventData)*/                           \
-    /*X(KillerNotification, 0x1AD, KillerNotificationEventData)*/                           \
+    X(VictimNotification, 0x1AC, VictimNotificationEventData)                             \
+    X(KillerNotification, 0x1AD, KillerNotificationEventData)                             \
     X(MagicUpdateEnchantment, 0x2C2, MagicUpdateEnchantmentEventData)                       \
     X(MagicUpdateMultipleEnchantments, 0x2C4, MagicUpdateMultipleEnchantmentsEventData)     \
     X(MagicRemoveEnchantment, 0x2C3, MagicRemoveEnchantmentEventData)                       \
@@ -59,16 +63,16 @@ VORNACLE_STRING_RECORD(CommunicationTransientStringEventData, message)
     X(MagicRemoveSpell, 0x1A8, MagicRemoveSpellEventData)                                   \
     X(MagicDispelEnchantment, 0x2C7, MagicDispelEnchantmentEventData)                       \
     X(MagicDispelMultipleEnchantments, 0x2C8, MagicDispelMultipleEnchantmentsEventData)     \
-    /*X(WeenieError, 0x28A, WeenieErrorEventData)*/                                         \
-    /*X(WeenieErrorWithString, 0x28B, WeenieErrorWithStringEventData)*/                     \
-    /*X(UseDone, 0x1C7, UseDoneEventData)*/                                                 \
-    /*X(IdentifyObjectResponse, 0xC9, IdentifyObjectResponseEventData)*/                    \
+    X(WeenieError, 0x28A, WeenieErrorEventData)                                           \
+    X(WeenieErrorWithString, 0x28B, WeenieErrorWithStringEventData)                       \
+    X(UseDone, 0x1C7, UseDoneEventData)                                                   \
+    X(IdentifyObjectResponse, 0xC9, IdentifyObjectResponseEventData)                      \
     X(InventoryServerSaveFailed, 0xA0, InventoryServerSaveFailedEventData)                  \
-    /*X(CharacterConfirmationRequest, 0x274, CharacterConfirmationRequestEventData)*/       \
-    /*X(CharacterConfirmationDone, 0x276, CharacterConfirmationDoneEventData)*/             \
+    X(CharacterConfirmationRequest, 0x274, CharacterConfirmationRequestEventData)         \
+    X(CharacterConfirmationDone, 0x276, CharacterConfirmationDoneEventData)               \
     X(CloseGroundContainer, 0x52, CloseGroundContainerEventData)                            \
-    /*X(UpdateHealth, 0x1C0, UpdateHealthEventData)*/                                       \
-    /*X(QueryItemManaResponse, 0x264, QueryItemManaResponseEventData)*/                     \
+    X(UpdateHealth, 0x1C0, UpdateHealthEventData)                                         \
+    X(QueryItemManaResponse, 0x264, QueryItemManaResponseEventData)                       \
     X(FellowshipFullUpdate, 0x2BE, FellowshipFullUpdateEventData)                           \
     E(FellowshipDisband, 0x2BF)                                                             \
     X(FellowshipUpdateFellow, 0x2C0, FellowshipUpdateFellowEventData)                       \

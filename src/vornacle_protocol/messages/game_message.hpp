@@ -11,6 +11,11 @@
 #include <variant>
 
 #include "vornacle_protocol/messages/character/types.hpp"
+#include "vornacle_protocol/messages/combat/events.hpp"
+#include "vornacle_protocol/messages/misc/types.hpp"
+#include "vornacle_protocol/messages/object/description.hpp"
+#include "vornacle_protocol/messages/object/properties.hpp"
+#include "vornacle_protocol/messages/object/state.hpp"
 #include "vornacle_protocol/messages/chat/quorin.hpp"
 #include "vornacle_protocol/messages/chat/types.hpp"
 #include "vornacle_protocol/messages/effects/types.hpp"
@@ -56,11 +61,11 @@ inline constexpr std::uint32_t kCharacterDeleteOpcode = 0xF655;
     E(CharacterEnterWorldServerReady, 0xF7DF)                                                               \
     X(ServerName, 0xF7E1, ServerNameData)                                                                   \
     X(ServerMessage, 0xF7E0, ServerMessageData)                                                             \
-    /*X(PlayerKilled, 0x19E, PlayerKilledData)*/                                                            \
+    X(PlayerKilled, 0x19E, PlayerKilledData)                                                              \
     X(QuorinChat, 0xF7DE, QuorinChatMessageData)                                                            \
     E(DddInterrogation, 0xF7E5)                                                                             \
-    /*X(DddInterrogationResponse, 0xF7E6, DddInterrogationResponseData)*/                                   \
-    /*X(CharacterError, 0xF659, CharacterErrorData)*/                                                       \
+    X(DddInterrogationResponse, 0xF7E6, DddInterrogationResponseData)                                     \
+    X(CharacterError, 0xF659, CharacterErrorData)                                                         \
     X(AccountBoot, 0xF7DC, BootAccountData)                                                                 \
     E(CharacterLogOff, 0xF653)                                                                              \
     X(GameAction, kGameActionOpcode, GameActionMessage)                                                     \
@@ -78,12 +83,12 @@ inline constexpr std::uint32_t kCharacterDeleteOpcode = 0xF655;
     X(HearRangedSpeech, 0x2BC, HearRangedSpeechData)                                                        \
     X(EmoteText, 0x1E0, EmoteTextData)                                                                      \
     X(SoulEmote, 0x1E2, SoulEmoteData)                                                                      \
-    /*X(ObjectCreate, 0xF745, ObjectDescriptionData)*/                                                      \
+    X(ObjectCreate, 0xF745, ObjectDescriptionData)                                                        \
     X(PlayerCreate, 0xF746, PlayerCreateData)                                                               \
-    /*X(UpdateObject, 0xF7DB, ObjectDescriptionData)*/                                                      \
-    /*X(ObjectDelete, 0xF747, ObjectDeleteData)*/                                                           \
-    /*X(ObjDescEvent, 0xF625, ObjDescEventData)*/                                                           \
-    /*X(ForceObjectDescSend, 0xF6EA, ForceObjectDescSendData)*/                                             \
+    X(UpdateObject, 0xF7DB, ObjectDescriptionData)                                                        \
+    X(ObjectDelete, 0xF747, ObjectDeleteData)                                                             \
+    X(ObjDescEvent, 0xF625, ObjDescEventData)                                                             \
+    X(ForceObjectDescSend, 0xF6EA, ForceObjectDescSendData)                                               \
     X(UpdatePosition, 0xF748, UpdatePositionData)                                                           \
     X(PrivateUpdatePosition, 0x2DB, PrivateUpdatePositionData)                                              \
     X(PublicUpdatePosition, 0x2DC, PublicUpdatePositionData)                                                \
@@ -91,12 +96,25 @@ inline constexpr std::uint32_t kCharacterDeleteOpcode = 0xF655;
     X(UpdateMotion, 0xF74C, MovementEventData)                                                              \
     X(PlayerTeleport, 0xF751, PlayerTeleportData)                                                           \
     X(AutonomousPosition, 0xF753, ServerAutonomousPositionData)                                             \
-    /* property updates: Private/PublicUpdateProperty{Int,Int64,Bool,Float,String,DataId,InstanceId} */     \
-    /*X(ParentEvent, 0xF749, ParentEventData)*/                                                             \
-    /*X(PickupEvent, 0xF74A, PickupEventData)*/                                                             \
+    F(PrivateUpdatePropertyInt, 0x2CD, UpdatePropertyInt, PrivateForm<UpdatePropertyInt>)                   \
+    F(PublicUpdatePropertyInt, 0x2CE, UpdatePropertyInt, PublicForm<UpdatePropertyInt>)                     \
+    F(PrivateUpdatePropertyInt64, 0x2CF, UpdatePropertyInt64, PrivateForm<UpdatePropertyInt64>)             \
+    F(PublicUpdatePropertyInt64, 0x2D0, UpdatePropertyInt64, PublicForm<UpdatePropertyInt64>)               \
+    F(PrivateUpdatePropertyBool, 0x2D1, UpdatePropertyBool, PrivateForm<UpdatePropertyBool>)                \
+    F(PublicUpdatePropertyBool, 0x2D2, UpdatePropertyBool, PublicForm<UpdatePropertyBool>)                  \
+    F(PrivateUpdatePropertyFloat, 0x2D3, UpdatePropertyFloat, PrivateForm<UpdatePropertyFloat>)             \
+    F(PublicUpdatePropertyFloat, 0x2D4, UpdatePropertyFloat, PublicForm<UpdatePropertyFloat>)               \
+    F(PrivateUpdatePropertyString, 0x2D5, UpdatePropertyString, PrivateForm<UpdatePropertyString>)          \
+    F(PublicUpdatePropertyString, 0x2D6, UpdatePropertyString, PublicForm<UpdatePropertyString>)            \
+    F(PrivateUpdatePropertyDataId, 0x2D7, UpdatePropertyDataId, PrivateForm<UpdatePropertyDataId>)          \
+    F(PublicUpdatePropertyDataId, 0x2D8, UpdatePropertyDataId, PublicForm<UpdatePropertyDataId>)            \
+    F(PrivateUpdatePropertyInstanceId, 0x2D9, UpdatePropertyInstanceId, PrivateForm<UpdatePropertyInstanceId>)\
+    F(PublicUpdatePropertyInstanceId, 0x2DA, UpdatePropertyInstanceId, PublicForm<UpdatePropertyInstanceId>)\
+    X(ParentEvent, 0xF749, ParentEventData)                                                               \
+    X(PickupEvent, 0xF74A, PickupEventData)                                                               \
     X(InventoryRemoveObject, 0x24, InventoryRemoveObjectData)                                               \
     X(SetStackSize, 0x197, SetStackSizeData)                                                                \
-    /*X(SetState, 0xF74B, SetStateData)*/                                                                   \
+    X(SetState, 0xF74B, SetStateData)                                                                     \
     X(PlaySound, 0xF750, PlaySoundData)                                                                     \
     X(PlayEffect, 0xF755, PlayEffectData)
 
