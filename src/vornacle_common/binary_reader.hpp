@@ -2,11 +2,14 @@
 // reports where and in which field a read failed, and an appending writer.
 //
 // A failed read leaves the position where it was; `read_field` adds the context
-// "While parsing field 'z' in Vector3" to the error of a failed field.
+// "While parsing field 'z' in Vector3" to the error of a failed field, scalar or compound.
+// Counted reads check the count against the remaining bytes before allocating.
 #pragma once
 
 #include <bit>
+#include <algorithm>
 #include <concepts>
+#include <functional>
 #include <cstdint>
 #include <cstring>
 #include <expected>
@@ -70,9 +73,26 @@ public:
     // `count` bytes, borrowed from the input.
     BinResult<std::span<const std::uint8_t>> read_bytes(std::size_t count) {
         if (remaining() < count) return std::unexpected(error(std::string(kEndOfData)));
+        if (count == 0) return std::span<const std::uint8_t>{};  // the position may lie past the end
         auto bytes = data_.subspan(pos_, count);
         pos_ += count;
         return bytes;
+    }
+
+    // `count` scalars read as one block; fails without consuming anything when they do not fit.
+    template <WireScalar T>
+    BinResult<std::vector<T>> read_array(std::size_t count) {
+        if (count > remaining() / sizeof(T)) return std::unexpected(error(std::string(kEndOfData)));
+        std::vector<T> values(count);
+        if (count != 0) std::memcpy(values.data(), data_.data() + pos_, count * sizeof(T));
+        pos_ += count * sizeof(T);
+        return values;
+    }
+
+    // Room worth reserving for `count` entries of at least `min_size` bytes each: never more
+    // than the remaining bytes could hold, so a forged count cannot force a huge allocation.
+    std::size_t reserve_bound(std::size_t count, std::size_t min_size) const {
+        return std::min(count, remaining() / std::max<std::size_t>(min_size, 1));
     }
 
     // Moves the position up to a multiple of `alignment` counted from the start of the data.
@@ -88,6 +108,20 @@ public:
     BinResult<T> read_field(std::string_view field, std::string_view record) {
         auto value = read<T>();
         if (!value) value.error().with_context(fmt::format("While parsing field '{}' in {}", field, record));
+        return value;
+    }
+
+    // Reads one compound field with `read(reader)`, which returns a BinResult; on failure the
+    // position goes back to the field's start and the error names the field and its record.
+    template <class F>
+        requires std::invocable<F&, BinaryReader&>
+    std::invoke_result_t<F&, BinaryReader&> read_field(std::string_view field, std::string_view record, F&& read) {
+        const auto start = pos_;
+        auto value = std::invoke(read, *this);
+        if (!value) {
+            pos_ = start;
+            value.error().with_context(fmt::format("While parsing field '{}' in {}", field, record));
+        }
         return value;
     }
 
