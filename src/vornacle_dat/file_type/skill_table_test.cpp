@@ -49,7 +49,7 @@ TEST(DatSkillTable, StoredRecordsKeepTheirFieldsAndTheLaterDuplicateWins) {
     b.u32(0x0E000004).hashed(3, 7);
     put_skill(b, 4, "abc", "Dagger Stored", 6);   // 3-byte description: 3 pad bytes follow
     put_skill(b, 21, "first", "Old", 1);
-    put_skill(b, 21, "Skill of the blade", "Heavy Weapons", 8);
+    put_skill(b, 21, "Skill of the blade", "Blade Work", 8);
     b.u32(0xDEADBEEF);  // trailing bytes are not read
     BinaryReader r(b);
     auto table = SkillTable::read(r);
@@ -63,7 +63,7 @@ TEST(DatSkillTable, StoredRecordsKeepTheirFieldsAndTheLaterDuplicateWins) {
     EXPECT_EQ(dagger.trained_cost, 6u);
     EXPECT_EQ(dagger.specialized_cost, 12u);
 
-    const SkillBase expected{"Skill of the blade", "Heavy Weapons", 0x06000001, 8, 16, 2, 3, 4,
+    const SkillBase expected{"Skill of the blade", "Blade Work", 0x06000001, 8, 16, 2, 3, 4,
                              SkillFormula{1, 2, 3, 4, 5, 6}, 10.5, -1.0, 0.25};
     EXPECT_EQ(table->skill_base_hash.at(21), expected);
     EXPECT_EQ(table->skill_base_hash.at(1).name, "Axe");
