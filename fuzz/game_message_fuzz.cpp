@@ -1,0 +1,25 @@
+// Arbitrary bytes as a received game message: no crash, no unbounded allocation,
+// and what the reader accepts packs to bytes that read back and pack the same way.
+#include <cstdint>
+#include <cstdlib>
+
+#include "vornacle_common/log.hpp"
+#include "vornacle_protocol/messages/game_message.hpp"
+
+using vornacle_protocol::Bytes;
+using vornacle_protocol::GameMessage;
+using vornacle_protocol::Reader;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = (vornacle_common::set_log_level(spdlog::level::off), true);
+    (void)quiet;
+    Reader r({data, size});
+    auto message = GameMessage::unpack(r);
+    if (!message) return 0;
+    const Bytes packed = vornacle_protocol::to_bytes(*message);
+    Reader again(packed);
+    auto reread = GameMessage::unpack(again);
+    if (!reread) std::abort();
+    if (vornacle_protocol::to_bytes(*reread) != packed) std::abort();
+    return 0;
+}
