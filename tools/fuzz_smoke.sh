@@ -10,6 +10,7 @@ for target in "$dir"/*_fuzz; do
   corpus=$(mktemp -d)
   [[ -d "$root/fuzz/corpus/$name" ]] && cp -r "$root/fuzz/corpus/$name/." "$corpus/"
   echo "fuzz: $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" 2>&1 | tail -n 2
+  # A fixed seed keeps the smoke repeatable from run to run.
+  "$target" -seed=1 -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" 2>&1 | tail -n 2
   rm -rf "$corpus"
 done
