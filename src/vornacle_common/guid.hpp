@@ -1,6 +1,6 @@
 // Guid: a 32-bit object identifier in a type of its own.
 // Formatting: "{}" gives the text form (000000FF), "{:?}" the debug form (0x000000FF),
-// and any integer spec ("{:08X}") formats the number itself.
+// and any integer format ("{:08X}") formats the number itself.
 #pragma once
 
 #include <compare>
