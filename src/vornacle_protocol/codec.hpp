@@ -310,6 +310,14 @@ K hash_key_from_word(std::uint32_t word) {
 
 inline constexpr std::size_t kMaxHashedEntries = 0xFFFF;
 
+// The entry count of a hashed table; its bucket count only orders the writer's output.
+inline std::optional<std::uint16_t> read_hashed_table_count(Reader& r) {
+    if (r.remaining() < 4) return std::nullopt;
+    const auto count = *r.scalar<std::uint16_t>();
+    r.scalar<std::uint16_t>();
+    return count;
+}
+
 template <class Map, class WriteValue>
 void write_hashed_table(Writer& w, const Map& map, std::uint16_t buckets, WriteValue&& write_value) {
     // The entries by (key mod buckets, key) packed into one number, beside a reference to
@@ -352,12 +360,11 @@ void write_hashed_table(Writer& w, const Map& map, std::uint16_t buckets) {
 // The entries in wire order; the record decides what a repeated key does.
 template <class K, class V, class ReadValue>
 std::optional<std::vector<std::pair<K, V>>> read_hashed_table(Reader& r, ReadValue&& read_value) {
-    if (r.remaining() < 4) return std::nullopt;
-    const auto count = *r.scalar<std::uint16_t>();
-    r.scalar<std::uint16_t>();  // bucket count: only orders the writer's output
+    const auto count = read_hashed_table_count(r);
+    if (!count) return std::nullopt;
     std::vector<std::pair<K, V>> entries;
-    entries.reserve(r.reserve_bound(count, 4));
-    for (std::size_t i = 0; i < count; ++i) {
+    entries.reserve(r.reserve_bound(*count, 4));
+    for (std::size_t i = 0; i < *count; ++i) {
         auto key = r.scalar<std::uint32_t>();
         if (!key) return std::nullopt;
         std::optional<V> value = read_value(r);

@@ -29,14 +29,6 @@ void write_table_header(Writer& w, std::size_t count, std::uint16_t buckets) {
     w.scalar(buckets);
 }
 
-// The entry count of a table; its bucket count only orders the writer's output.
-std::optional<std::uint16_t> read_table_header(Reader& r) {
-    if (r.remaining() < 4) return std::nullopt;
-    const auto count = *r.scalar<std::uint16_t>();
-    r.scalar<std::uint16_t>();
-    return count;
-}
-
 }  // namespace
 
 std::string to_string(FellowshipUpdateType type) {
@@ -97,7 +89,7 @@ void FellowshipFullUpdateEventData::pack(Writer& w) const {
 
 std::optional<FellowshipFullUpdateEventData> FellowshipFullUpdateEventData::unpack(Reader& r) {
     FellowshipFullUpdateEventData f;
-    auto members = read_table_header(r);
+    auto members = read_hashed_table_count(r);
     if (!members) return std::nullopt;
     f.fellows.reserve(r.reserve_bound(*members, kMemberFixedSize));
     for (std::size_t i = 0; i < *members; ++i) {
@@ -112,7 +104,7 @@ std::optional<FellowshipFullUpdateEventData> FellowshipFullUpdateEventData::unpa
     f.leader_guid = *r.read<Guid>();
     for (bool* flag : {&f.share_xp, &f.even_share, &f.open, &f.is_locked}) *flag = *r.boolean<std::uint32_t>();
 
-    auto departed = read_table_header(r);
+    auto departed = read_hashed_table_count(r);
     if (!departed) return std::nullopt;
     f.departed_members.reserve(r.reserve_bound(*departed, 8));
     for (std::size_t i = 0; i < *departed; ++i) {
@@ -121,7 +113,7 @@ std::optional<FellowshipFullUpdateEventData> FellowshipFullUpdateEventData::unpa
         f.departed_members.push_back({guid, *r.scalar<std::uint32_t>()});
     }
 
-    auto locks = read_table_header(r);
+    auto locks = read_hashed_table_count(r);
     if (!locks) return std::nullopt;
     f.fellowship_locks.reserve(r.reserve_bound(*locks, 2 + 20));
     for (std::size_t i = 0; i < *locks; ++i) {
