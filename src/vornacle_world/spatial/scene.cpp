@@ -1,0 +1,267 @@
+#include "vornacle_world/spatial/scene.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vornacle_world::spatial {
+
+namespace {
+
+// Landblock key of a cell id: its x and y indices, bits 31-16.
+constexpr std::uint32_t landblock_key(std::uint32_t cell) { return cell >> 16; }
+
+constexpr float kDoorMargin = 10.0f;
+
+float distance(Vector3 a, Vector3 b) { return (a - b).length(); }
+
+}  // namespace
+
+SpatialScene::SpatialScene(std::shared_ptr<const SpatialPhysics> physics) : physics_(std::move(physics)) {}
+
+// --- entity index ---
+
+void SpatialScene::index_landblock(Guid guid, std::uint32_t cell) {
+    if (cell != 0) landblock_index_[landblock_key(cell)].insert(guid);
+}
+
+void SpatialScene::unindex_landblock(Guid guid, std::uint32_t cell) {
+    if (cell == 0) return;
+    auto it = landblock_index_.find(landblock_key(cell));
+    if (it == landblock_index_.end()) return;
+    it->second.erase(guid);
+    if (it->second.empty()) landblock_index_.erase(it);
+}
+
+void SpatialScene::update_entity(Guid guid, std::uint32_t previous_cell, const WorldPosition& position) {
+    const std::uint32_t cell = position.landblock_id;
+    if (previous_cell != cell && !entity_index_.empty()) {
+        if (auto it = entity_index_.find(previous_cell); it != entity_index_.end()) it->second.erase(guid);
+    }
+    entity_index_[cell].insert(guid);
+
+    // The landblock index follows the stored position, whatever the caller said it was before.
+    auto [stored, inserted] = entity_positions_.try_emplace(guid, position);
+    if (!inserted) {
+        if (landblock_key(stored->second.landblock_id) != landblock_key(cell) ||
+            (stored->second.landblock_id == 0) != (cell == 0)) {
+            unindex_landblock(guid, stored->second.landblock_id);
+        }
+        stored->second = position;
+    }
+    index_landblock(guid, cell);
+}
+
+void SpatialScene::remove_entity(Guid guid, std::uint32_t cell) {
+    if (!entity_index_.empty()) {
+        if (auto it = entity_index_.find(cell); it != entity_index_.end()) it->second.erase(guid);
+    }
+    if (auto it = entity_positions_.find(guid); it != entity_positions_.end()) {
+        unindex_landblock(guid, it->second.landblock_id);
+        entity_positions_.erase(it);
+    }
+}
+
+std::optional<WorldPosition> SpatialScene::entity_position(Guid guid) const {
+    if (auto it = entity_positions_.find(guid); it != entity_positions_.end()) return it->second;
+    return std::nullopt;
+}
+
+std::unordered_set<Guid> SpatialScene::get_nearby_entities(std::uint32_t cell) const {
+    std::unordered_set<Guid> nearby;
+    if (entity_index_.empty()) return nearby;
+    const int x = static_cast<int>(landblock_x(cell));
+    const int y = static_cast<int>(landblock_y(cell));
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            const int nx = x + dx;
+            const int ny = y + dy;
+            if (nx < 0 || nx > 255 || ny < 0 || ny > 255) continue;
+            auto it = landblock_index_.find(static_cast<std::uint32_t>((nx << 8) | ny));
+            if (it != landblock_index_.end()) nearby.insert(it->second.begin(), it->second.end());
+        }
+    }
+    if (auto it = entity_index_.find(cell); it != entity_index_.end()) nearby.insert(it->second.begin(), it->second.end());
+    return nearby;
+}
+
+std::vector<Guid> SpatialScene::get_entities_in_range(const WorldPosition& pose, float range) const {
+    std::vector<Guid> found;
+    const std::uint32_t cell = pose.landblock_id;
+    if (range < 0 || cell == 0 || entity_index_.empty()) return found;
+
+    const Vector3 global = global_point(pose);
+    auto consider = [&](Guid guid, const WorldPosition& at) {
+        const float d = at.landblock_id == cell ? distance(at.coords, pose.coords) : distance(global_point(at), global);
+        if (range >= d) found.push_back(guid);
+    };
+
+    // Walks the landblock sets directly rather than building the neighbour set.
+    const int x = static_cast<int>(landblock_x(cell));
+    const int y = static_cast<int>(landblock_y(cell));
+    auto in_neighbourhood = [&](std::uint32_t other) {
+        return std::abs(static_cast<int>(landblock_x(other)) - x) <= 1 &&
+               std::abs(static_cast<int>(landblock_y(other)) - y) <= 1;
+    };
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            const int nx = x + dx;
+            const int ny = y + dy;
+            if (nx < 0 || nx > 255 || ny < 0 || ny > 255) continue;
+            auto it = landblock_index_.find(static_cast<std::uint32_t>((nx << 8) | ny));
+            if (it == landblock_index_.end()) continue;
+            for (Guid guid : it->second) {
+                auto at = entity_positions_.find(guid);
+                if (at != entity_positions_.end()) consider(guid, at->second);
+            }
+        }
+    }
+    // The pose's own cell set holds only guids counted above, unless a caller left one indexed
+    // under a cell it has since left: count those by where they are now.
+    if (auto it = entity_index_.find(cell); it != entity_index_.end()) {
+        for (Guid guid : it->second) {
+            auto at = entity_positions_.find(guid);
+            if (at == entity_positions_.end()) continue;
+            if (at->second.landblock_id != 0 && in_neighbourhood(at->second.landblock_id)) continue;
+            consider(guid, at->second);
+        }
+    }
+    return found;
+}
+
+// --- cell geometry ---
+
+std::uint32_t SpatialScene::current_cell(const WorldPosition& position) const {
+    const std::uint32_t c = position.landblock_id;
+    if (c == 0) return 0;
+    if (vornacle_common::is_outdoor_cell_id(c)) {
+        if (auto derived = WorldPosition::derived_outdoor_cell_id(position)) return (c & 0xFFFF0000u) | (*derived & 0xFFFFu);
+        return c;
+    }
+    // Boxes of one landblock should not overlap; if they do, the lowest cell id wins so the
+    // answer does not depend on hash order.
+    const Vector3 point = global_point(position);
+    std::optional<std::uint32_t> found;
+    for (const auto& [cell, box] : cell_boxes_) {
+        if (landblock_key(cell) != landblock_key(c) || !box.well_formed() || !box.contains(point)) continue;
+        if (!found || cell < *found) found = cell;
+    }
+    return found.value_or(c);
+}
+
+std::span<const Triangle> SpatialScene::cell_triangles(std::uint32_t cell) const {
+    if (auto it = cell_triangles_.find(cell); it != cell_triangles_.end()) return it->second;
+    return {};
+}
+
+void SpatialScene::insert_cell_aabb(std::uint32_t cell, const Aabb& box) { cell_boxes_[cell] = box; }
+
+std::optional<Aabb> SpatialScene::cell_aabb(std::uint32_t cell) const {
+    if (auto it = cell_boxes_.find(cell); it != cell_boxes_.end()) return it->second;
+    return std::nullopt;
+}
+
+std::vector<BuildingCollider> SpatialScene::building_aabbs_near_pose(const WorldPosition& pose) const {
+    std::vector<BuildingCollider> out;
+    auto take = [&](std::uint32_t cell) {
+        auto it = buildings_.find(cell);
+        if (it == buildings_.end()) return;
+        for (const auto& building : it->second) {
+            if (building.solid) out.push_back(building);
+        }
+    };
+    const std::uint32_t c = pose.landblock_id;
+    const std::uint32_t n = c & 0xFFFFu;
+    if (n >= 1 && n <= 64) {
+        const int cx = static_cast<int>((n - 1) >> 3);
+        const int cy = static_cast<int>((n - 1) & 7);
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                const int x = cx + dx;
+                const int y = cy + dy;
+                if (x < 0 || x > 7 || y < 0 || y > 7) continue;
+                take(((c & 0xFFFF0000u) | 1u) + static_cast<std::uint32_t>(x * 8 + y));
+            }
+        }
+    } else {
+        take(c);
+    }
+    return out;
+}
+
+std::vector<Aabb> SpatialScene::open_door_exclusion_aabbs_near(const WorldPosition& pose) const {
+    std::vector<Aabb> out;
+    const float gx = global_x(pose);
+    const float gy = global_y(pose);
+    for (const auto& [id, box] : open_doors_) {
+        if (box.min.x - kDoorMargin <= gx && gx <= box.max.x + kDoorMargin && box.min.y - kDoorMargin <= gy &&
+            gy <= box.max.y + kDoorMargin) {
+            out.push_back(box);
+        }
+    }
+    return out;
+}
+
+void SpatialScene::insert_cell_triangles(std::uint32_t cell, std::vector<Triangle> triangles) {
+    cell_triangles_[cell] = std::move(triangles);
+}
+
+void SpatialScene::insert_buildings(std::uint32_t cell, std::vector<BuildingCollider> buildings) {
+    buildings_[cell] = std::move(buildings);
+}
+
+void SpatialScene::insert_open_door(std::uint32_t door_id, const Aabb& box) { open_doors_[door_id] = box; }
+
+void SpatialScene::remove_open_door(std::uint32_t door_id) { open_doors_.erase(door_id); }
+
+// --- runtime bodies ---
+
+const RuntimeBody* SpatialScene::body(const SpatialBodyId& id) const {
+    auto it = bodies_.find(id);
+    return it == bodies_.end() ? nullptr : &it->second;
+}
+
+RuntimeBody* SpatialScene::body_mut(const SpatialBodyId& id) {
+    auto it = bodies_.find(id);
+    return it == bodies_.end() ? nullptr : &it->second;
+}
+
+std::optional<RuntimeBodyView> SpatialScene::runtime_body_view(const SpatialBodyId& id) const {
+    if (const RuntimeBody* b = body(id)) return RuntimeBodyView::of(*b);
+    return std::nullopt;
+}
+
+void SpatialScene::reconcile_authoritative_body(const SpatialBodyId& id, const WorldPosition& pose, Vector3 velocity,
+                                                Vector3 omega, bool suspend, Instant now) {
+    auto [it, created] = bodies_.try_emplace(id);
+    RuntimeBody& b = it->second;
+    if (created) {
+        b.body_id = id;
+        b.pose = pose;
+    }
+    const bool locally_driven = b.mode == RuntimeBodyMode::SimulatingMotionState ||
+                                b.mode == RuntimeBodyMode::SimulatingVelocity;
+    b.authoritative_pose = pose;
+    b.velocity = velocity;
+    b.omega = omega;
+    b.motion_snapshot.reset();
+    if (suspend || !id.is_local_player() || !locally_driven) {
+        b.pose = pose;
+        b.mode = suspend ? RuntimeBodyMode::Suspended : RuntimeBodyMode::AuthoritativeOnly;
+    }
+    b.last_authoritative_change = now;
+}
+
+void SpatialScene::apply_forced_reposition_reset(const SpatialBodyId& id, const WorldPosition& pose, Instant now) {
+    auto [it, created] = bodies_.try_emplace(id);
+    RuntimeBody& b = it->second;
+    if (created) b.body_id = id;
+    b.pose = pose;
+    b.authoritative_pose = pose;
+    b.velocity = {};
+    b.omega = {};
+    b.motion_snapshot.reset();
+    b.mode = RuntimeBodyMode::Suspended;
+    b.last_authoritative_change = now;
+}
+
+}  // namespace vornacle_world::spatial

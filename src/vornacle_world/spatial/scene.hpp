@@ -1,0 +1,108 @@
+// SpatialScene: the world model's spatial index and the home of the runtime bodies.
+//
+// It indexes entities by cell and by landblock, keeps the cell, building and door geometry a
+// loader gives it, answers the geometric questions movement and simulation ask (which cell a
+// point is in, which entities are near, which colliders lie around a pose), and holds the shared
+// physics solver. No I/O, no locks, no clock: operations that stamp time take the instant.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "vornacle_common/guid.hpp"
+#include "vornacle_common/math.hpp"
+#include "vornacle_common/position.hpp"
+#include "vornacle_world/spatial/body.hpp"
+#include "vornacle_world/spatial/geometry.hpp"
+
+namespace vornacle_world::spatial {
+
+class SpatialPhysics;
+
+using vornacle_common::Triangle;
+
+class SpatialScene {
+public:
+    using Instant = std::chrono::steady_clock::time_point;
+    using BodyMap = std::unordered_map<SpatialBodyId, RuntimeBody>;
+
+    // A scene with every map empty, holding `physics` for the simulation to solve with.
+    explicit SpatialScene(std::shared_ptr<const SpatialPhysics> physics);
+    static SpatialScene new_with_physics(std::shared_ptr<const SpatialPhysics> physics) {
+        return SpatialScene(std::move(physics));
+    }
+
+    const std::shared_ptr<const SpatialPhysics>& physics() const { return physics_; }
+
+    // --- entity index ---
+    // Moves `guid` from `previous_cell` (the cell id it had before the change) to the cell of
+    // `position`, and stores the position.
+    void update_entity(Guid guid, std::uint32_t previous_cell, const WorldPosition& position);
+    void remove_entity(Guid guid, std::uint32_t cell);
+    std::optional<WorldPosition> entity_position(Guid guid) const;
+
+    // Guids indexed in the nine landblocks around `cell`, and under `cell` itself.
+    std::unordered_set<Guid> get_nearby_entities(std::uint32_t cell) const;
+    // Guids whose stored position lies within `range` of `pose` (bounds included), in no
+    // particular order; empty for a negative range or a pose in cell 0.
+    std::vector<Guid> get_entities_in_range(const WorldPosition& pose, float range) const;
+
+    // --- cell geometry ---
+    // The cell containing `position`: an outdoor id recomputed from the coordinates, an indoor
+    // id replaced by the stored cell box of its landblock that holds the point.
+    std::uint32_t current_cell(const WorldPosition& position) const;
+    std::span<const Triangle> cell_triangles(std::uint32_t cell) const;
+    void insert_cell_aabb(std::uint32_t cell, const Aabb& box);
+    std::optional<Aabb> cell_aabb(std::uint32_t cell) const;
+    // Solid building entries in the outdoor cells around the pose (same landblock), or of its cell.
+    std::vector<BuildingCollider> building_aabbs_near_pose(const WorldPosition& pose) const;
+    // Open-door boxes whose x-y extent, grown by 10 units, holds the pose.
+    std::vector<Aabb> open_door_exclusion_aabbs_near(const WorldPosition& pose) const;
+
+    // Geometry a loader of cell and building data fills; empty otherwise.
+    void insert_cell_triangles(std::uint32_t cell, std::vector<Triangle> triangles);
+    void insert_buildings(std::uint32_t cell, std::vector<BuildingCollider> buildings);
+    void insert_open_door(std::uint32_t door_id, const Aabb& box);
+    void remove_open_door(std::uint32_t door_id);
+
+    // --- runtime bodies ---
+    const RuntimeBody* body(const SpatialBodyId& id) const;
+    RuntimeBody* body_mut(const SpatialBodyId& id);
+    std::optional<RuntimeBodyView> runtime_body_view(const SpatialBodyId& id) const;
+    // The body table, for the world's own create, change, iterate and remove operations.
+    const BodyMap& bodies() const { return bodies_; }
+    BodyMap& bodies() { return bodies_; }
+
+    // Adopts a server state. A locally driven player keeps its simulated pose and mode and only
+    // records the server pose as authoritative; every other body moves to the server pose.
+    void reconcile_authoritative_body(const SpatialBodyId& id, const WorldPosition& pose, Vector3 velocity,
+                                      Vector3 omega, bool suspend, Instant now);
+    // Puts the body at `pose` with no motion, suspended; creates it when missing.
+    void apply_forced_reposition_reset(const SpatialBodyId& id, const WorldPosition& pose, Instant now);
+
+private:
+    using GuidSet = std::unordered_set<Guid>;
+
+    void index_landblock(Guid guid, std::uint32_t cell);
+    void unindex_landblock(Guid guid, std::uint32_t cell);
+
+    std::shared_ptr<const SpatialPhysics> physics_;
+    std::unordered_map<std::uint32_t, GuidSet> entity_index_;  // exact cell id -> guids
+    // Landblock (cell id bits 31-16) -> guids, from the stored positions; this is what the
+    // neighbour lookup reads, so it finds entities of every cell of a landblock.
+    std::unordered_map<std::uint32_t, GuidSet> landblock_index_;
+    std::unordered_map<Guid, WorldPosition> entity_positions_;
+    BodyMap bodies_;
+    std::unordered_map<std::uint32_t, std::vector<BuildingCollider>> buildings_;
+    std::unordered_map<std::uint32_t, Aabb> cell_boxes_;
+    std::unordered_map<std::uint32_t, std::vector<Triangle>> cell_triangles_;
+    std::unordered_map<std::uint32_t, Aabb> open_doors_;
+};
+
+}  // namespace vornacle_world::spatial
