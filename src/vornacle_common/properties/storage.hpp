@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,42 +18,20 @@
 
 #include "vornacle_common/describe.hpp"
 #include "vornacle_common/guid.hpp"
+#include "vornacle_common/properties/flat_map.hpp"
 #include "vornacle_common/properties/property_keys.hpp"
 
 namespace vornacle_common {
 
-// An ordered map from property key to value; iterates in ascending key number.
+// An ordered map from property key to value; iterates in ascending key number. One sorted
+// vector per table, so a decoded description costs an allocation per table, not per entry.
 template <class K, class V>
-class PropertyMap {
+class PropertyMap : public FlatMap<K, V> {
 public:
-    using key_type = K;
-    using mapped_type = V;
-    using Map = std::map<K, V>;
+    using FlatMap<K, V>::FlatMap;
 
-    // The stored value, or null when the key is absent.
-    const V* get(K key) const {
-        auto it = entries_.find(key);
-        return it == entries_.end() ? nullptr : &it->second;
-    }
-    bool contains(K key) const { return entries_.contains(key); }
-    void insert_or_assign(K key, V value) { entries_.insert_or_assign(key, std::move(value)); }
-    bool erase(K key) { return entries_.erase(key) != 0; }
-    // Every entry of `other`, replacing the value of an equal key.
-    void merge(PropertyMap&& other) {
-        for (auto& [key, value] : other.entries_) entries_.insert_or_assign(key, std::move(value));
-        other.entries_.clear();
-    }
-
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
-    const Map& map() const { return entries_; }
-
-    friend bool operator==(const PropertyMap&, const PropertyMap&) = default;
-
-private:
-    Map entries_;
+    // The entries as a plain ordered map.
+    const FlatMap<K, V>& map() const { return *this; }
 };
 
 template <class K, class V>

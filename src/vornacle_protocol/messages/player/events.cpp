@@ -84,14 +84,15 @@ bool read_properties(Reader& r, std::uint32_t flags, PlayerDescriptionEventData&
     if ((flags & kIids) && !read_property_table<Guid>(r, [](Reader& in) { return in.read<Guid>(); },
                                                        [&](auto k, auto v) { p.apply_raw_iid(k, v); }))
         return false;
-    if ((flags & kPositions) &&
-        !read_property_table<WorldPosition>(r, [](Reader& in) { return in.read<WorldPosition>(); },
-                                            [&](auto k, auto v) { d.positions.insert_or_assign(k, v); }))
-        return false;
+    if (flags & kPositions) {
+        auto positions = read_hashed_table<std::uint32_t, WorldPosition>(r);
+        if (!positions) return false;
+        d.positions.assign(std::move(*positions));
+    }
     return true;
 }
 
-bool read_attributes(Reader& r, std::map<std::uint32_t, Attribute>& out) {
+bool read_attributes(Reader& r, vornacle_common::FlatMap<std::uint32_t, Attribute>& out) {
     const auto mask = r.scalar<std::uint32_t>();
     if (!mask) return false;
     for (std::uint32_t key = 1; key <= kLastAttribute; ++key) {
@@ -109,15 +110,18 @@ bool read_attributes(Reader& r, std::map<std::uint32_t, Attribute>& out) {
 }
 
 // A u16 count and an ignored u16 bucket count, then records that carry their own key.
-bool read_skills(Reader& r, std::map<std::uint32_t, CreatureSkill>& out) {
+bool read_skills(Reader& r, vornacle_common::FlatMap<std::uint32_t, CreatureSkill>& out) {
     if (r.remaining() < 4) return false;
     const auto count = *r.scalar<std::uint16_t>();
     r.scalar<std::uint16_t>();
+    std::vector<std::pair<std::uint32_t, CreatureSkill>> skills;
+    skills.reserve(r.reserve_bound(count, CreatureSkill::kWireSize));
     for (std::size_t i = 0; i < count; ++i) {
         auto skill = r.read<CreatureSkill>();
         if (!skill) return false;
-        out.insert_or_assign(skill->sk_type, *skill);
+        skills.emplace_back(skill->sk_type, *skill);
     }
+    out.assign(std::move(skills));
     return true;
 }
 
@@ -179,7 +183,7 @@ std::optional<PlayerDescriptionEventData> read_description(Reader& r, Guid targe
     if (vector_flags & kSpells) {
         auto spells = read_hashed_table<std::uint32_t, float>(r);
         if (!spells) return std::nullopt;
-        for (const auto& [id, value] : *spells) d.spells.insert_or_assign(id, value);
+        d.spells.assign(std::move(*spells));
     }
     if ((vector_flags & kEnchantments) && !read_enchantments(r, d.enchantments)) return std::nullopt;
 
@@ -263,7 +267,7 @@ void write_properties(Writer& w, const PlayerDescriptionEventData& d) {
     if (flags & kPositions) write_hashed_table(w, d.positions, 16);
 }
 
-void write_attributes(Writer& w, const std::map<std::uint32_t, Attribute>& attributes) {
+void write_attributes(Writer& w, const vornacle_common::FlatMap<std::uint32_t, Attribute>& attributes) {
     // Only keys 1-9 have a mask bit; nothing else can be expressed.
     std::uint32_t mask = 0;
     for (const auto& [key, a] : attributes) {

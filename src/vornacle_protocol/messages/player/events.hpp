@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +21,7 @@
 #include "vornacle_common/character.hpp"
 #include "vornacle_common/describe.hpp"
 #include "vornacle_common/position.hpp"
+#include "vornacle_common/properties/flat_map.hpp"
 #include "vornacle_common/properties/storage.hpp"
 #include "vornacle_protocol/codec.hpp"
 #include "vornacle_protocol/messages/magic/types.hpp"
@@ -75,11 +75,11 @@ struct PlayerDescriptionEventData {
     std::uint32_t wee_type = 0;
     std::optional<vornacle_common::WorldPosition> pos{};
     vornacle_common::WorldObjectProperties properties{};
-    std::map<std::uint32_t, vornacle_common::WorldPosition> positions{};
-    std::map<std::uint32_t, Attribute> attributes{};
-    std::map<std::uint32_t, CreatureSkill> skills{};
+    vornacle_common::FlatMap<std::uint32_t, vornacle_common::WorldPosition> positions{};
+    vornacle_common::FlatMap<std::uint32_t, Attribute> attributes{};
+    vornacle_common::FlatMap<std::uint32_t, CreatureSkill> skills{};
     std::vector<Enchantment> enchantments{};
-    std::map<std::uint32_t, float> spells{};
+    vornacle_common::FlatMap<std::uint32_t, float> spells{};
     bool has_health = false;
     vornacle_common::CharacterOptions1 options1{};
     vornacle_common::CharacterOptions2 options2{};
