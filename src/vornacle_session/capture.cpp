@@ -52,6 +52,7 @@ CaptureWriter& CaptureWriter::operator=(CaptureWriter&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = std::exchange(other.fd_, -1);
+        record_ = std::move(other.record_);
     }
     return *this;
 }
@@ -63,17 +64,24 @@ CaptureWriter::~CaptureWriter() {
 Result<void> CaptureWriter::write_entry(std::uint8_t direction, const SocketAddress& peer,
                                         std::span<const std::uint8_t> datagram) {
     const std::string address = address_text(peer);
-    std::vector<std::uint8_t> head;
-    vornacle_common::BinaryWriter w(head);
+    record_.clear();
+    vornacle_common::BinaryWriter w(record_);
     w.write(direction);
     w.write(wall_clock_millis());
     w.write(static_cast<std::uint16_t>(address.size()));
-    if (auto r = write_all(fd_, head); !r) return r;
-    if (auto r = write_all(fd_, {reinterpret_cast<const std::uint8_t*>(address.data()), address.size()}); !r) return r;
-    head.clear();
+    w.write_bytes({reinterpret_cast<const std::uint8_t*>(address.data()), address.size()});
     w.write(static_cast<std::uint32_t>(datagram.size()));
-    if (auto r = write_all(fd_, head); !r) return r;
-    return write_all(fd_, datagram);
+    w.write_bytes(datagram);
+
+    // Where the record starts; a descriptor that cannot seek (a pipe) has nothing to cut.
+    const off_t start = ::lseek(fd_, 0, SEEK_CUR);
+    auto written = write_all(fd_, record_);
+    if (!written && start >= 0) {
+        // Whatever part of the record reached the file goes, and the next record starts
+        // where this one would have.
+        if (::ftruncate(fd_, start) == 0) (void)::lseek(fd_, start, SEEK_SET);
+    }
+    return written;
 }
 
 }  // namespace vornacle_session

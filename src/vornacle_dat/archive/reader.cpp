@@ -13,11 +13,8 @@ namespace {
 // No zstd frame yields more than this per stored byte: the smallest block (3 header
 // bytes and one repeated byte) expands to at most one full block.
 constexpr std::uint64_t kMaxExpansion = ZSTD_BLOCKSIZE_MAX / 4;
-// Declared sizes up to this are trusted for one allocation in advance; above it the
-// buffer grows only as the frame really produces bytes.
-constexpr std::size_t kUpfrontLimit = std::size_t{16} << 20;
-// Index ranges up to this size are read whole during a lookup.
-constexpr std::uint64_t kIndexWindowBytes = 32 * 1024;
+// Where an index record holds its file id.
+constexpr std::size_t kFileIdOffset = 32;
 
 struct DCtxDeleter {
     void operator()(ZSTD_DCtx* ctx) const { ZSTD_freeDCtx(ctx); }
@@ -29,34 +26,98 @@ ZSTD_DCtx* thread_dctx() {
     return ctx.get();
 }
 
-std::optional<std::vector<std::uint8_t>> decompress_growing(ZSTD_DCtx* dctx, std::span<const std::uint8_t> stored,
-                                                            std::uint32_t size) {
-    ZSTD_DCtx_reset(dctx, ZSTD_reset_session_only);
-    std::vector<std::uint8_t> out(kUpfrontLimit);
-    std::uint8_t overflow_probe = 0;
-    ZSTD_inBuffer in{stored.data(), stored.size(), 0};
-    ZSTD_outBuffer o{out.data(), out.size(), 0};
-    bool probing = false;  // the output holds `size` bytes; any more means the frame is too long
-    std::size_t pending = 1;
-    while (in.pos < in.size || pending != 0) {
-        if (!probing && o.pos == o.size) {
-            if (out.size() == size) {
-                probing = true;
-                o = ZSTD_outBuffer{&overflow_probe, 1, 0};
-            } else {
-                out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, std::uint64_t{out.size()} * 2)));
-                o = ZSTD_outBuffer{out.data(), out.size(), o.pos};
+std::uint64_t load_le(const std::uint8_t* at, std::size_t width) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < width; ++i) value |= std::uint64_t{at[i]} << (8 * i);
+    return value;
+}
+
+// The most bytes a run of zstd frames can produce, found from its frame and block
+// headers alone: raw and repeated blocks state what they produce, a compressed block
+// produces at most one block's worth. A frame that states its content size must fit
+// within that; its content size is then the answer. No value when the headers do not
+// walk cleanly to the end of the input, so garbage fails before anything is sized from it.
+std::optional<std::uint64_t> output_bound(std::span<const std::uint8_t> in) {
+    constexpr std::uint32_t kFrameMagic = 0xFD2FB528;
+    constexpr std::uint32_t kSkippableMagic = 0x184D2A50;  // through ...5F
+    std::uint64_t total = 0;
+    std::size_t at = 0;
+    const auto left = [&] { return in.size() - at; };
+    while (at < in.size()) {
+        if (left() < 4) return std::nullopt;
+        const auto magic = static_cast<std::uint32_t>(load_le(&in[at], 4));
+        at += 4;
+        if ((magic & 0xFFFFFFF0u) == kSkippableMagic) {
+            if (left() < 4) return std::nullopt;
+            const std::uint64_t length = load_le(&in[at], 4);
+            at += 4;
+            if (length > left()) return std::nullopt;
+            at += static_cast<std::size_t>(length);
+            continue;
+        }
+        if (magic != kFrameMagic || left() < 1) return std::nullopt;
+        const std::uint8_t descriptor = in[at++];
+        const bool single_segment = (descriptor & 0x20) != 0;
+        const bool checksum = (descriptor & 0x04) != 0;
+        if ((descriptor & 0x08) != 0) return std::nullopt;  // reserved bit
+        const std::size_t dict_width = std::array<std::size_t, 4>{0, 1, 2, 4}[descriptor & 3];
+        const std::size_t fcs_code = descriptor >> 6;
+        const std::size_t fcs_width = fcs_code == 0 ? (single_segment ? 1 : 0) : std::size_t{1} << fcs_code;
+        std::uint64_t window = 0;
+        if (!single_segment) {
+            if (left() < 1) return std::nullopt;
+            const std::uint8_t w = in[at++];
+            const std::uint64_t base = std::uint64_t{1} << (10 + (w >> 3));
+            window = base + (base / 8) * (w & 7);
+        }
+        if (left() < dict_width + fcs_width) return std::nullopt;
+        at += dict_width;
+        std::optional<std::uint64_t> content;
+        if (fcs_width != 0) content = load_le(&in[at], fcs_width) + (fcs_width == 2 ? 256 : 0);
+        at += fcs_width;
+        if (single_segment) window = *content;
+        const std::uint64_t block_max = std::min<std::uint64_t>(window, ZSTD_BLOCKSIZE_MAX);
+
+        std::uint64_t produced = 0;  // at most
+        for (bool last = false; !last;) {
+            if (left() < 3) return std::nullopt;
+            const auto block = static_cast<std::uint32_t>(load_le(&in[at], 3));
+            at += 3;
+            last = (block & 1) != 0;
+            const std::uint32_t type = (block >> 1) & 3;
+            const std::uint32_t size = block >> 3;
+            if (size > block_max) return std::nullopt;
+            switch (type) {
+                case 0:  // raw
+                    if (size > left()) return std::nullopt;
+                    at += size;
+                    produced += size;
+                    break;
+                case 1:  // one byte repeated
+                    if (left() < 1) return std::nullopt;
+                    at += 1;
+                    produced += size;
+                    break;
+                case 2:  // compressed
+                    if (size > left()) return std::nullopt;
+                    at += size;
+                    produced += block_max;
+                    break;
+                default:
+                    return std::nullopt;
             }
         }
-        const auto in_before = in.pos;
-        const auto out_before = o.pos;
-        pending = ZSTD_decompressStream(dctx, &o, &in);
-        if (ZSTD_isError(pending)) return std::nullopt;
-        if (probing && o.pos > 0) return std::nullopt;
-        if (in.pos == in_before && o.pos == out_before) return std::nullopt;  // truncated frame
+        if (checksum) {
+            if (left() < 4) return std::nullopt;
+            at += 4;
+        }
+        if (content) {
+            if (*content > produced) return std::nullopt;  // the header claims more than its blocks can hold
+            produced = *content;
+        }
+        total += produced;
     }
-    if (!probing) out.resize(o.pos);
-    return out;
+    return total;
 }
 
 std::unexpected<DatError> io(IoError error) { return std::unexpected(DatError(std::move(error))); }
@@ -67,11 +128,17 @@ std::optional<std::vector<std::uint8_t>> decompress_zstd(std::span<const std::ui
     // The declared size is outside input: it may size a buffer only once the stored
     // bytes could possibly hold it.
     if (size > stored.size() * kMaxExpansion) return std::nullopt;
+    // The output is sized once, from what the frame itself can produce, and filled in
+    // one pass: no growth, no second copy. A frame that produces more than `size`
+    // overruns that buffer and fails.
+    const auto bound = output_bound(stored);
+    if (!bound) return std::nullopt;
     ZSTD_DCtx* dctx = thread_dctx();
     if (dctx == nullptr) return std::nullopt;
-    if (size > kUpfrontLimit) return decompress_growing(dctx, stored, size);
-    std::vector<std::uint8_t> out(size);
-    const auto got = ZSTD_decompressDCtx(dctx, out.data(), out.size(), stored.data(), stored.size());
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(std::min<std::uint64_t>(*bound, size)));
+    std::uint8_t empty = 0;
+    const auto got = ZSTD_decompressDCtx(dctx, out.empty() ? &empty : out.data(), out.size(), stored.data(),
+                                         stored.size());
     if (ZSTD_isError(got)) return std::nullopt;
     out.resize(got);
     return out;
@@ -111,7 +178,41 @@ DatResult<VnaReader> VnaReader::from_source(std::unique_ptr<const RandomAccessSo
     }
     auto spans = read_namespace_spans(*source, metadata_offset, header.metadata_size, header.entry_count);
     if (!spans) return std::unexpected(std::move(spans.error()));
-    return VnaReader(header, *file_len, std::move(source), std::move(*spans));
+    VnaReader reader(header, *file_len, std::move(source), std::move(*spans));
+    if (auto fence = reader.build_fence(); !fence) return std::unexpected(std::move(fence.error()));
+    return reader;
+}
+
+DatResult<void> VnaReader::build_fence() {
+    // Every span's first id of each block of 32, read from the index front to back in
+    // large pieces; the pieces are dropped once the fence is built.
+    std::size_t blocks = 0;
+    for (const auto& span : spans_) blocks += (std::size_t{span.entry_count} + kFenceStride - 1) / kFenceStride;
+    fence_.reserve(blocks);
+    fence_starts_.reserve(spans_.size() + 1);
+    constexpr std::uint32_t kPieceEntries = 1024;
+    std::vector<std::uint8_t> piece;
+    std::uint64_t piece_first = 0;
+    std::uint64_t piece_end = 0;  // entries [piece_first, piece_end) are in `piece`
+    for (const auto& span : spans_) {
+        fence_starts_.push_back(static_cast<std::uint32_t>(fence_.size()));
+        for (std::uint64_t i = span.start_index; i < std::uint64_t{span.start_index} + span.entry_count;
+             i += kFenceStride) {
+            if (i >= piece_end) {
+                piece_first = i;
+                piece_end = std::min<std::uint64_t>(header_.entry_count, i + kPieceEntries);
+                piece.resize(static_cast<std::size_t>((piece_end - piece_first) * kVnaEntrySize));
+                if (auto read = source_->read_exact_at(piece, header_.index_offset + piece_first * kVnaEntrySize); !read) {
+                    return io(std::move(read.error()));
+                }
+            }
+            std::uint32_t id;
+            std::memcpy(&id, piece.data() + (i - piece_first) * kVnaEntrySize + kFileIdOffset, 4);
+            fence_.push_back(id);
+        }
+    }
+    fence_starts_.push_back(static_cast<std::uint32_t>(fence_.size()));
+    return {};
 }
 
 DatResult<std::vector<VnaNamespaceIndexEntry>> read_namespace_spans(const RandomAccessSource& source,
@@ -183,40 +284,38 @@ DatResult<VnaEntry> VnaReader::find_entry_in_namespace(std::string_view label, s
     if (!ns) return std::unexpected(std::move(ns.error()));
     const auto* span = find_span(*ns);
     if (span == nullptr || span->entry_count == 0) return dat_fail(DatError::NotFound{file_id});
-    // Spans were validated at open to end within `entry_count`, so positions stay 32-bit.
-    std::uint64_t lo = span->start_index;
-    std::uint64_t hi = std::uint64_t{span->start_index} + span->entry_count - 1;
-    // The probes are those of a plain binary search over 60-byte reads. Once the
-    // remaining range fits a small window it is read in one go and the same probes are
-    // answered from it: a lookup then costs a handful of reads instead of log2(n).
-    std::vector<std::uint8_t> window;
-    std::uint64_t window_first = 0;
-    std::array<std::uint8_t, kVnaEntrySize> raw{};
-    while (lo <= hi) {
-        const std::uint64_t mid = lo + (hi - lo) / 2;
-        const std::uint8_t* record = raw.data();
-        if (window.empty() && (hi - lo + 1) * kVnaEntrySize <= kIndexWindowBytes) {
-            window.resize(static_cast<std::size_t>((hi - lo + 1) * kVnaEntrySize));
-            window_first = lo;
-            if (auto read = source_->read_exact_at(window, header_.index_offset + lo * kVnaEntrySize); !read) {
-                return io(std::move(read.error()));
-            }
-        }
-        if (!window.empty()) {
-            record = window.data() + (mid - window_first) * kVnaEntrySize;
-        } else if (auto read = source_->read_exact_at(raw, header_.index_offset + mid * kVnaEntrySize); !read) {
-            return io(std::move(read.error()));
-        }
-        auto entry = VnaEntry::parse(std::span<const std::uint8_t, kVnaEntrySize>(record, kVnaEntrySize));
-        if (entry.file_id == file_id) return entry;
-        if (entry.file_id < file_id) {
+    // The fence names the one block of the span that can hold the id; that block is
+    // the only part of the index read.
+    const auto span_at = static_cast<std::size_t>(span - spans_.data());
+    const auto fence = std::span(fence_).subspan(fence_starts_[span_at], fence_starts_[span_at + 1] - fence_starts_[span_at]);
+    const auto after = std::upper_bound(fence.begin(), fence.end(), file_id);
+    if (after == fence.begin()) return dat_fail(DatError::NotFound{file_id});
+    const auto block = static_cast<std::uint32_t>(after - fence.begin() - 1);
+    const std::uint32_t first = block * kFenceStride;
+    const std::uint32_t count = std::min(kFenceStride, span->entry_count - first);
+    std::array<std::uint8_t, kFenceStride * kVnaEntrySize> raw;
+    const auto records = std::span(raw).first(std::size_t{count} * kVnaEntrySize);
+    const std::uint64_t index = std::uint64_t{span->start_index} + first;
+    if (auto read = source_->read_exact_at(records, header_.index_offset + index * kVnaEntrySize); !read) {
+        return io(std::move(read.error()));
+    }
+    const auto id_at = [&](std::uint32_t i) {
+        std::uint32_t id;
+        std::memcpy(&id, records.data() + std::size_t{i} * kVnaEntrySize + kFileIdOffset, 4);
+        return id;
+    };
+    std::uint32_t lo = 0;
+    std::uint32_t hi = count;
+    while (lo < hi) {
+        const std::uint32_t mid = lo + (hi - lo) / 2;
+        if (id_at(mid) < file_id) {
             lo = mid + 1;
         } else {
-            if (mid == span->start_index) break;
-            hi = mid - 1;
+            hi = mid;
         }
     }
-    return dat_fail(DatError::NotFound{file_id});
+    if (lo == count || id_at(lo) != file_id) return dat_fail(DatError::NotFound{file_id});
+    return VnaEntry::parse(records.subspan(std::size_t{lo} * kVnaEntrySize).first<kVnaEntrySize>());
 }
 
 DatResult<std::vector<std::uint8_t>> VnaReader::read_entry_data(const VnaEntry& entry) const {

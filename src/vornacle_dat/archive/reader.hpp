@@ -1,8 +1,12 @@
 // `VnaReader`: opens and validates an asset archive, then serves its entries on demand.
-// Only the namespace spans (40 bytes each) stay in memory; index entries and data are
-// fetched with positional reads per lookup, so one reader serves several threads at once.
+// What stays in memory after open: the namespace spans (40 bytes each), and a fence of
+// every 32nd file id of each namespace (4 bytes per 32 entries, plus 4 per namespace):
+// about 1.3 KB for 10,000 entries in one namespace, beside the reader's own fields.
+// A lookup by key costs two positional reads: the one block of at most 32 index records
+// that the fence names, then the entry's data. Nothing is shared between lookups, so one
+// reader serves several threads at once.
 //
-//     auto reader = VnaReader::open("client_portal.vna");
+//     auto reader = VnaReader::open("assets.vna");
 //     if (!reader) return reader.error();
 //     auto skills = reader->get_file_in_namespace("eor/portal", 0x0E000004);
 #pragma once
@@ -48,11 +52,18 @@ private:
         : header_(header), file_len_(file_len), source_(std::move(source)), spans_(std::move(spans)) {}
 
     const VnaNamespaceIndexEntry* find_span(const ResourceNamespace& ns) const;
+    DatResult<void> build_fence();
+
+    static constexpr std::uint32_t kFenceStride = 32;
 
     VnaHeader header_;
     std::uint64_t file_len_;
     std::unique_ptr<const RandomAccessSource> source_;
     std::vector<VnaNamespaceIndexEntry> spans_;
+    // The first file id of each block of 32 entries, span after span; span i's blocks
+    // are fence_[fence_starts_[i], fence_starts_[i + 1]).
+    std::vector<std::uint32_t> fence_;
+    std::vector<std::uint32_t> fence_starts_;
 };
 
 // Validates the namespace spans stored at `metadata_offset`.

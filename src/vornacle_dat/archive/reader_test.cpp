@@ -1,7 +1,13 @@
 #include "vornacle_dat/archive/reader.hpp"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -63,6 +69,99 @@ Bytes pattern(std::size_t size, std::uint32_t seed) {
         b = static_cast<std::uint8_t>("abcdefgh"[(x >> 16) % 8]);
     }
     return out;
+}
+
+// Counts the positional reads made through it.
+class CountingSource final : public RandomAccessSource {
+public:
+    CountingSource(Bytes bytes, std::shared_ptr<std::atomic<int>> reads)
+        : inner_(std::move(bytes)), reads_(std::move(reads)) {}
+    std::expected<std::uint64_t, IoError> len() const override { return inner_.len(); }
+    std::expected<void, IoError> read_exact_at(std::span<std::uint8_t> buffer, std::uint64_t offset) const override {
+        ++*reads_;
+        return inner_.read_exact_at(buffer, offset);
+    }
+
+private:
+    MemorySource inner_;
+    std::shared_ptr<std::atomic<int>> reads_;
+};
+
+// One zstd frame of `blocks` blocks, each a byte repeated 128 KiB times: 4 stored bytes
+// per 128 KiB produced. `content_size` is written into the frame header when given.
+Bytes repeated_byte_frame(std::uint32_t blocks, std::optional<std::uint64_t> content_size) {
+    Bytes out{0x28, 0xB5, 0x2F, 0xFD};
+    if (content_size) {
+        out.push_back(0xC0);  // an 8-byte content size, a window descriptor follows
+        out.push_back(0x38);  // a 128 MiB window
+        for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(*content_size >> (8 * i)));
+    } else {
+        out.push_back(0x00);
+        out.push_back(0x38);
+    }
+    for (std::uint32_t b = 0; b < blocks; ++b) {
+        const std::uint32_t header = (std::uint32_t{128} << 10 << 3) | (1u << 1) | (b + 1 == blocks ? 1u : 0u);
+        out.insert(out.end(), {static_cast<std::uint8_t>(header), static_cast<std::uint8_t>(header >> 8),
+                               static_cast<std::uint8_t>(header >> 16), static_cast<std::uint8_t>('a' + b % 26)});
+    }
+    return out;
+}
+
+// An archive of one compressed entry whose stored bytes and declared size are given as is.
+Bytes archive_with_compressed_entry(const Bytes& stored, std::uint32_t declared_size) {
+    TempDir dir;
+    VnaWriter writer;
+    writer.set_compression(false);
+    EXPECT_TRUE(writer.add("vornacle/core", 1, 0, stored));
+    EXPECT_TRUE(std::move(writer).write(dir.file("one.vna")));
+    Bytes bytes = read_file(dir.file("one.vna"));
+    const auto header = VnaHeader::parse(std::span<const std::uint8_t, kVnaHeaderSize>(bytes.data(), kVnaHeaderSize));
+    auto* at = bytes.data() + header.index_offset;
+    auto entry = VnaEntry::parse(std::span<const std::uint8_t, kVnaEntrySize>(at, kVnaEntrySize));
+    entry.flags |= kVnaFlagCompressed;
+    entry.size = declared_size;
+    const auto raw = entry.serialize();
+    std::memcpy(at, raw.data(), raw.size());
+    return bytes;
+}
+
+// How far resident memory rose above where it started while `work` ran, measured in a
+// child process so nothing else the tests hold counts. No value where the kernel does
+// not let a process reset its peak.
+std::optional<std::uint64_t> peak_growth(const std::function<void()>& work) {
+    const auto status_kib = [](std::string_view field) -> std::uint64_t {
+        std::ifstream in("/proc/self/status");
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with(field)) return std::strtoull(line.c_str() + field.size(), nullptr, 10);
+        }
+        return 0;
+    };
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        // The thread's decompression context is made before the measure starts.
+        (void)decompress_zstd(repeated_byte_frame(1, std::nullopt), 128 << 10);
+        std::uint64_t growth = ~std::uint64_t{0};
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5" << std::flush;
+        const std::uint64_t before = status_kib("VmRSS:");
+        if (reset.good() && before != 0) {
+            work();
+            growth = (status_kib("VmHWM:") - before) * 1024;
+        }
+        (void)::write(pipe_fds[1], &growth, sizeof growth);
+        ::_exit(0);
+    }
+    ::close(pipe_fds[1]);
+    std::uint64_t growth = ~std::uint64_t{0};
+    const bool got = ::read(pipe_fds[0], &growth, sizeof growth) == sizeof growth;
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!got || growth == ~std::uint64_t{0}) return std::nullopt;
+    return growth;
 }
 
 TEST(DatArchiveOpen, HeaderFailuresInOrder) {
@@ -301,6 +400,71 @@ TEST(DatArchive, LookupsInALargeNamespace) {
     }
     EXPECT_EQ(reader->get_file_in_namespace("a", 11), (Bytes{1}));
     EXPECT_EQ(reader->get_file_in_namespace("z", 11), (Bytes{2}));
+}
+
+TEST(DatArchive, ALookupByKeyReadsTwice) {
+    VnaWriter writer;
+    for (std::uint32_t i = 0; i < 1000; ++i) ASSERT_TRUE(writer.add("eor/portal", 7 + i * 3, 0, {static_cast<std::uint8_t>(i)}));
+    TempDir dir;
+    ASSERT_TRUE(std::move(writer).write(dir.file("a.vna")));
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    auto reader = VnaReader::from_source(std::make_unique<CountingSource>(read_file(dir.file("a.vna")), reads));
+    ASSERT_TRUE(reader);
+    for (std::uint32_t i = 0; i < 1000; i += 7) {
+        *reads = 0;
+        ASSERT_EQ(reader->get_file_in_namespace("eor/portal", 7 + i * 3), (Bytes{static_cast<std::uint8_t>(i)}));
+        ASSERT_LE(reads->load(), 2) << i;
+    }
+}
+
+TEST(DatArchive, DecompressionMemoryFollowsWhatTheFrameProduces) {
+    // A frame's own headers bound what it can produce; garbage, and a header claiming
+    // more than its blocks hold, fail before anything that large is allocated.
+    const auto read = [](const Bytes& archive) {
+        auto reader = open_bytes(archive);
+        EXPECT_TRUE(reader);
+        return reader->get_file_in_namespace("vornacle/core", 1);
+    };
+    constexpr std::uint32_t k16MiB = 16u << 20;
+    Bytes garbage = pattern(512, 3);
+    EXPECT_EQ(archive_with_compressed_entry(garbage, k16MiB).size(), 640u);
+    Bytes lying = repeated_byte_frame(1, k16MiB);
+    lying.resize(512, 0x5A);  // the rest of a 16 MiB claim: bytes no block header accounts for
+    for (const Bytes& stored : {garbage, lying, repeated_byte_frame(2, k16MiB)}) {
+        const Bytes archive = archive_with_compressed_entry(stored, k16MiB);
+        EXPECT_EQ(read(archive), dat_fail(DatError::DecompressionFailed{1}));
+        const auto growth = peak_growth([&] { (void)read(archive); });
+        if (!growth) GTEST_SKIP() << "peak resident memory cannot be reset here";
+        EXPECT_LT(*growth, 4u << 20);  // the rest is code and data the child touches first
+    }
+    // Frames that really produce 16 MiB, with and without a stated content size.
+    for (const Bytes& stored : {repeated_byte_frame(128, k16MiB), repeated_byte_frame(128, std::nullopt)}) {
+        const auto data = read(archive_with_compressed_entry(stored, k16MiB));
+        ASSERT_TRUE(data);
+        ASSERT_EQ(data->size(), k16MiB);
+        EXPECT_EQ((*data)[0], 'a');
+        EXPECT_EQ(data->back(), 'a' + 127 % 26);
+    }
+}
+
+TEST(DatArchive, AGibibyteEntryPeaksNearItsOwnSize) {
+    // 32 KB stored that inflate to 1 GiB, in a frame that does not state its size.
+    constexpr std::uint32_t k1GiB = 1u << 30;
+    const Bytes archive = archive_with_compressed_entry(repeated_byte_frame(8192, std::nullopt), k1GiB);
+    EXPECT_LT(archive.size(), 33'000u);
+    const auto growth = peak_growth([&] {
+        auto reader = open_bytes(archive);
+        const auto data = reader->get_file_in_namespace("vornacle/core", 1);
+        if (!data || data->size() != k1GiB || (*data)[k1GiB - 1] != 'a' + 8191 % 26) ::_exit(1);
+    });
+    if (!growth) GTEST_SKIP() << "peak resident memory cannot be reset here";
+#if defined(__SANITIZE_ADDRESS__)
+    const double shadow = 1.0 / 8;  // the address sanitizer's shadow of every byte touched
+#else
+    const double shadow = 0;
+#endif
+    EXPECT_LT(static_cast<double>(*growth), (1.1 + shadow) * k1GiB + (8 << 20));
+    EXPECT_GT(*growth, std::uint64_t{k1GiB});
 }
 
 TEST(DatArchive, LargeEntryDecompressesBeyondTheUpfrontLimit) {

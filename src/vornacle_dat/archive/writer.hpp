@@ -5,7 +5,7 @@
 //
 //     VnaWriter writer;
 //     writer.add("eor/portal", 0x0E000004, 0x0E, skill_table_bytes);
-//     auto written = std::move(writer).write("client_portal.vna");
+//     auto written = std::move(writer).write("assets.vna");
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 #include "vornacle_session/session/session.hpp"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -269,6 +272,54 @@ TEST_F(SessionCapture, RecordsFollowOneAnotherWithoutAHeader) {
     EXPECT_EQ(Bytes(file.begin() + 29, file.begin() + 69), datagram);
     EXPECT_EQ(file[69], 1);
     EXPECT_EQ(address_text(SocketAddress(asio::ip::make_address_v6("::1"), 9000)), "[::1]:9000");
+}
+
+// Lowers the largest file this process may write, as a full disk would stop it, and
+// lets the write fail with EFBIG instead of raising SIGXFSZ; both restored after.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        saved_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, saved_signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*saved_signal_)(int) = SIG_DFL;
+};
+
+TEST_F(SessionCapture, AFailedWriteLeavesOnlyWholeRecords) {
+    auto writer = CaptureWriter::create(path);
+    ASSERT_TRUE(writer.has_value());
+    const SocketAddress addr(asio::ip::make_address_v4("127.0.0.1"), 9000);
+    const Bytes first(40, 0x11), lost(40, 0x22), last(40, 0x33);
+    constexpr std::size_t kRecord = 69;
+    {
+        // Room for two records and part of a third.
+        FileSizeLimit full(2 * kRecord + 30);
+        ASSERT_TRUE(writer->write_entry(1, addr, first).has_value());
+        ASSERT_TRUE(writer->write_entry(1, addr, first).has_value());
+        EXPECT_FALSE(writer->write_entry(1, addr, lost).has_value());
+        EXPECT_FALSE(writer->write_entry(1, addr, lost).has_value());
+        EXPECT_EQ(contents().size(), 2 * kRecord);
+    }
+    // Once there is room again the next record follows the last whole one.
+    ASSERT_TRUE(writer->write_entry(1, addr, last).has_value());
+    const Bytes file = contents();
+    ASSERT_EQ(file.size(), 3 * kRecord);
+    EXPECT_EQ(Bytes(file.begin() + 29, file.begin() + 69), first);
+    EXPECT_EQ(Bytes(file.begin() + kRecord + 29, file.begin() + 2 * kRecord), first);
+    EXPECT_EQ(file[2 * kRecord], 1);
+    EXPECT_EQ(Bytes(file.begin() + 2 * kRecord + 29, file.end()), last);
 }
 
 TEST_F(SessionCapture, LoginPasswordNeverReachesCaptureOrLogInTheClear) {
