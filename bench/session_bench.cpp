@@ -1,5 +1,7 @@
 // Packet assembly: game actions numbered, wrapped, checksummed and handed to an
-// in-memory transport, beside a bare copy of the same datagram bytes.
+// in-memory transport, beside a bare copy of the same datagram bytes. One task per
+// packet, and one task sending 1,000 actions in a row (the steady state: the retransmit
+// cache is full and recycles, so a packet should allocate nothing).
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -53,6 +55,34 @@ void BM_SendActionPackets(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(session.bytes_out));
 }
 BENCHMARK(BM_SendActionPackets);
+
+void BM_SendThousandActionsFromOneTask(benchmark::State& state) {
+    constexpr int kActions = 1000;
+    asio::io_context io;
+    Session session = Session::new_test();
+    const auto send_all = [&]() -> asio::awaitable<void> {
+        for (int i = 0; i < kActions; ++i) {
+            if (!co_await session.send_action(kAction)) std::abort();
+        }
+    };
+    // Warm up until the retransmit cache is full and the session's buffers are sized.
+    asio::co_spawn(io, send_all(), asio::detached);
+    io.run();
+    io.restart();
+    std::size_t sent = 0;
+    const std::size_t before = allocations.load();
+    for (auto _ : state) {
+        asio::co_spawn(io, send_all(), asio::detached);
+        io.run();
+        io.restart();
+        sent += kActions;
+    }
+    state.counters["packets/s"] = benchmark::Counter(static_cast<double>(sent), benchmark::Counter::kIsRate);
+    // The task itself (its frame and the spawn) is counted too, shared by 1,000 packets.
+    state.counters["allocs/packet"] = static_cast<double>(allocations.load() - before) / static_cast<double>(sent);
+    state.SetItemsProcessed(static_cast<std::int64_t>(sent));
+}
+BENCHMARK(BM_SendThousandActionsFromOneTask)->Unit(benchmark::kMicrosecond);
 
 // Baseline: copying a datagram of the same size into a fresh buffer.
 void BM_CopyDatagram(benchmark::State& state) {

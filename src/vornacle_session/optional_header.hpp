@@ -5,16 +5,14 @@
 #include <cstdint>
 #include <span>
 
-#include "vornacle_protocol/codec.hpp"
-
 namespace vornacle_session {
 
 struct OptionalHeaderCursor {
-    // The bytes of the announced optional headers that lie within the body, in the
-    // order the headers follow the packet header; `end` receives where the walk
-    // stopped, which is where the payload begins.
-    static vornacle_protocol::Bytes hash_bytes(std::span<const std::uint8_t> body, std::uint32_t flags,
-                                               std::size_t* end = nullptr);
+    // The checksum of the bytes of the announced optional headers that lie within the
+    // body, taken as one run in the order the headers follow the packet header (0 when
+    // there are none); `end` receives where the walk stopped, which is where the payload
+    // begins. Nothing is copied: the pieces are hashed where they lie.
+    static std::uint32_t hash(std::span<const std::uint8_t> body, std::uint32_t flags, std::size_t* end = nullptr);
 };
 
 }  // namespace vornacle_session

@@ -26,6 +26,8 @@ constexpr std::uint32_t kAckBlockers = 0x4000 | 0x10000 | 0x40000 | 0x80000;
 constexpr std::uint32_t kUnkeyed = 0x10000 | 0x40000 | 0x80000;
 constexpr std::size_t kMaxBody = 0xFFFF;
 constexpr std::uint8_t kSentDirection = 1;
+// Where a fragment header holds its size: after the u32 sequence, u32 id and u16 count.
+constexpr std::size_t kFragmentSizeOffset = 10;
 
 // In debug builds, a send entered while another is suspended on the same session trips here.
 class ExclusiveUse {
@@ -68,49 +70,20 @@ Session Session::new_test() {
 
 asio::awaitable<Result<void>> Session::send_action(GameAction action) {
     ExclusiveUse exclusive(busy_);
-    action_sequence += 1;
-    GameMessage message{GameMessage::GameAction{GameActionMessage{action_sequence, std::move(action)}}};
-    co_return co_await send_message_impl(std::move(message));
+    if (auto staged = stage_action(std::move(action)); !staged) co_return staged;
+    co_return finish_send(co_await transport->send_to(datagram_, server_addr), server_addr);
 }
 
 asio::awaitable<Result<void>> Session::send_message(GameMessage message) {
     ExclusiveUse exclusive(busy_);
-    co_return co_await send_message_impl(std::move(message));
-}
-
-asio::awaitable<Result<void>> Session::send_message_impl(GameMessage message) {
-    if (send_log.enabled(spdlog::level::debug)) send_log.debug(">>> Outgoing Message: {}", message);
-
-    Bytes payload(FragmentHeader::kSize);  // room for the fragment header, written below
-    Writer w(payload);
-    w.write(message);
-    const auto message_size = payload.size() - FragmentHeader::kSize;
-
-    const FragmentHeader fragment{fragment_sequence, fragment_id, 1,
-                                  static_cast<std::uint16_t>(message_size + FragmentHeader::kSize), 0, 1};
-    fragment_sequence += 1;
-    fragment_id += 1;
-    Bytes fragment_bytes = vornacle_protocol::to_bytes(fragment);
-    std::memcpy(payload.data(), fragment_bytes.data(), FragmentHeader::kSize);
-
-    PacketHeader header;
-    header.sequence = packet_sequence++;
-    header.flags = vornacle_protocol::kPacketFragments;
-    header.id = client_id;
-    co_return co_await send_packet_impl(server_addr, header, payload, std::nullopt);
+    if (auto staged = stage_message(message); !staged) co_return staged;
+    co_return finish_send(co_await transport->send_to(datagram_, server_addr), server_addr);
 }
 
 asio::awaitable<Result<void>> Session::send_packet_to_addr(SocketAddress address, PacketHeader header, Bytes payload) {
     ExclusiveUse exclusive(busy_);
-    co_return co_await send_packet_impl(std::move(address), header, payload, std::nullopt);
-}
-
-asio::awaitable<Result<void>> Session::send_packet_impl(SocketAddress address, PacketHeader header,
-                                                        std::span<const std::uint8_t> payload,
-                                                        std::optional<Secret> secret) {
-    auto datagram = build_packet_bytes(header, payload);
-    if (!datagram) co_return std::unexpected(std::move(datagram.error()));
-    co_return co_await send_raw_packet(std::move(address), std::move(*datagram), secret);
+    if (auto staged = stage_packet(address, header, payload, std::nullopt); !staged) co_return staged;
+    co_return finish_send(co_await transport->send_to(datagram_, address), address);
 }
 
 asio::awaitable<Result<void>> Session::send_login_request_with_version(std::string account, std::string password,
@@ -126,7 +99,8 @@ asio::awaitable<Result<void>> Session::send_login_request_with_version(std::stri
     header.flags = vornacle_protocol::kPacketLoginRequest;
     // A login body is exactly its payload: no acknowledgement goes in front of it.
     const Secret secret{PacketHeader::kSize + password_offset(payload.size(), password.size()), password.size()};
-    co_return co_await send_packet_impl(server_addr, header, payload, secret);
+    if (auto staged = stage_packet(server_addr, header, payload, secret); !staged) co_return staged;
+    co_return finish_send(co_await transport->send_to(datagram_, server_addr), server_addr);
 }
 
 asio::awaitable<Result<void>> Session::send_login_request(std::string account, std::string password) {
@@ -134,7 +108,48 @@ asio::awaitable<Result<void>> Session::send_login_request(std::string account, s
                                                        std::string(kClientVersion));
 }
 
+Result<void> Session::stage_action(GameAction&& action) {
+    action_sequence += 1;
+    // The message lives on this stack frame, not in the coroutine frame of the send.
+    const GameMessage message{GameMessage::GameAction{GameActionMessage{action_sequence, std::move(action)}}};
+    return stage_message(message);
+}
+
+Result<void> Session::stage_message(const GameMessage& message) {
+    if (send_log.enabled(spdlog::level::debug)) send_log.debug(">>> Outgoing Message: {}", message);
+
+    // The fragment header goes first with its size left open, then the message, then
+    // the size is filled in where it lies.
+    payload_.clear();
+    Writer w(payload_);
+    w.write(FragmentHeader{fragment_sequence, fragment_id, 1, 0, 0, 1});
+    w.write(message);
+    const auto fragment_size = static_cast<std::uint16_t>(payload_.size());
+    std::memcpy(payload_.data() + kFragmentSizeOffset, &fragment_size, 2);
+    fragment_sequence += 1;
+    fragment_id += 1;
+
+    PacketHeader header;
+    header.sequence = packet_sequence++;
+    header.flags = vornacle_protocol::kPacketFragments;
+    header.id = client_id;
+    return stage_packet(server_addr, header, payload_, std::nullopt);
+}
+
+Result<void> Session::stage_packet(const SocketAddress& address, PacketHeader header,
+                                   std::span<const std::uint8_t> payload, std::optional<Secret> secret) {
+    if (auto built = build_packet_into(header, payload, datagram_); !built) return built;
+    announce(address, secret);
+    return {};
+}
+
 Result<Bytes> Session::build_packet_bytes(PacketHeader& header, std::span<const std::uint8_t> payload) {
+    Bytes datagram;
+    if (auto built = build_packet_into(header, payload, datagram); !built) return std::unexpected(std::move(built.error()));
+    return datagram;
+}
+
+Result<void> Session::build_packet_into(PacketHeader& header, std::span<const std::uint8_t> payload, Bytes& out) {
     std::uint32_t flags = header.flags;
     if (ack_pending && (flags & kAckBlockers) == 0) flags |= vornacle_protocol::kPacketAcknowledgement;
     const bool with_ack = (flags & vornacle_protocol::kPacketAcknowledgement) != 0;
@@ -148,13 +163,13 @@ Result<Bytes> Session::build_packet_bytes(PacketHeader& header, std::span<const 
     header.flags = flags;
     header.size = static_cast<std::uint16_t>(body_size);
 
-    Bytes datagram;
-    datagram.reserve(PacketHeader::kSize + body_size);
-    Writer w(datagram);
+    out.clear();
+    out.reserve(PacketHeader::kSize + body_size);
+    Writer w(out);
     w.write(header);  // checksum filled in below
     if (with_ack) w.scalar(ack_sequence);
     w.bytes(payload);
-    const auto body = std::span<const std::uint8_t>(datagram).subspan(PacketHeader::kSize);
+    const auto body = std::span<const std::uint8_t>(out).subspan(PacketHeader::kSize);
 
     const std::uint32_t header_hash = PacketHeader::calculate_checksum(header);
     auto payload_hash = calculate_payload_hash(flags, body);
@@ -166,14 +181,13 @@ Result<Bytes> Session::build_packet_bytes(PacketHeader& header, std::span<const 
         p ^= key;
     }
     header.checksum = header_hash + p;
-    std::memcpy(datagram.data() + 8, &header.checksum, 4);
-    return datagram;
+    std::memcpy(out.data() + 8, &header.checksum, 4);
+    return {};
 }
 
 Result<std::uint32_t> Session::calculate_payload_hash(std::uint32_t flags, std::span<const std::uint8_t> body) {
     std::size_t o = 0;
-    const Bytes optional = OptionalHeaderCursor::hash_bytes(body, flags, &o);
-    std::uint32_t p = optional.empty() ? 0 : Hash32::compute(optional);
+    std::uint32_t p = OptionalHeaderCursor::hash(body, flags, &o);
     if ((flags & vornacle_protocol::kPacketFragments) == 0) return p;
     while (o < body.size() && o + FragmentHeader::kSize <= body.size()) {
         Reader r(body.subspan(o, FragmentHeader::kSize));
@@ -200,13 +214,30 @@ Result<PacketHeader> Session::unpack_packet_header(std::span<const std::uint8_t>
 
 void Session::maybe_cache_packet(const PacketHeader& header, std::span<const std::uint8_t> datagram,
                                  const SocketAddress& address) {
-    if (header.sequence < 2 || (header.flags & vornacle_protocol::kPacketNoRetransmit) != 0) return;
-    retransmit_cache.try_emplace(header.sequence, CachedDatagram{Bytes(datagram.begin(), datagram.end()), address});
-    while (retransmit_cache.size() > kRetransmitCacheLimit) retransmit_cache.erase(retransmit_cache.begin());
+    Bytes copy(datagram.begin(), datagram.end());
+    cache_datagram(header, copy, address);
 }
 
-asio::awaitable<Result<void>> Session::send_raw_packet(SocketAddress address, Bytes datagram,
-                                                       std::optional<Secret> secret) {
+void Session::cache_datagram(const PacketHeader& header, Bytes& datagram, const SocketAddress& address) {
+    if (header.sequence < 2 || (header.flags & vornacle_protocol::kPacketNoRetransmit) != 0) return;
+    if (retransmit_cache.size() < kRetransmitCacheLimit) {
+        if (retransmit_cache.try_emplace(header.sequence, CachedDatagram{std::move(datagram), address}).second) {
+            datagram = Bytes{};
+        }
+        return;
+    }
+    // Full: the cache keeps the newest sequences, and the one it drops gives its node
+    // and storage to this datagram, then its storage back to the caller.
+    if (header.sequence < retransmit_cache.begin()->first || retransmit_cache.contains(header.sequence)) return;
+    auto node = retransmit_cache.extract(retransmit_cache.begin());
+    node.key() = header.sequence;
+    node.mapped().datagram.swap(datagram);
+    node.mapped().address = address;
+    retransmit_cache.insert(std::move(node));
+}
+
+void Session::announce(const SocketAddress& address, std::optional<Secret> secret) {
+    const Bytes& datagram = datagram_;
     // What leaves the process in logs and captures has any secret masked, same length.
     std::optional<Bytes> masked;
     const auto shown = [&]() -> std::span<const std::uint8_t> {
@@ -230,14 +261,14 @@ asio::awaitable<Result<void>> Session::send_raw_packet(SocketAddress address, By
     if (capture) (void)capture->write_entry(kSentDirection, address, shown());
     bytes_out += datagram.size();
     last_send = std::chrono::steady_clock::now();
+}
 
-    auto sent = co_await transport->send_to(datagram, address);
-    if (!sent) co_return std::unexpected(std::move(sent.error()));
-
-    auto header = unpack_packet_header(datagram);
-    if (!header) co_return std::unexpected(std::move(header.error()));
-    maybe_cache_packet(*header, datagram, address);
-    co_return Result<void>{};
+Result<void> Session::finish_send(Result<std::size_t> sent, const SocketAddress& address) {
+    if (!sent) return std::unexpected(std::move(sent.error()));
+    auto header = unpack_packet_header(datagram_);
+    if (!header) return std::unexpected(std::move(header.error()));
+    cache_datagram(*header, datagram_, address);
+    return {};
 }
 
 }  // namespace vornacle_session

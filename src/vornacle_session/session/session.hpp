@@ -4,6 +4,11 @@
 //
 // One task drives a session at a time: each send holds it from taking its sequence
 // numbers until the transport is done (checked in debug builds).
+//
+// In steady state a send allocates nothing: the message is encoded into a payload
+// buffer the session keeps, the datagram is built in a second one, and once sent that
+// datagram moves into the retransmit cache, whose oldest entry gives its node and
+// storage back for the next datagram.
 #pragma once
 
 #include <chrono>
@@ -86,14 +91,22 @@ private:
         std::size_t length = 0;
     };
 
-    // The send path behind the public operations, which hold the session exclusively.
-    asio::awaitable<Result<void>> send_message_impl(GameMessage message);
-    asio::awaitable<Result<void>> send_packet_impl(SocketAddress address, PacketHeader header,
-                                                   std::span<const std::uint8_t> payload,
-                                                   std::optional<Secret> secret);
-    // The final steps of a send: log, capture, count, send, cache.
-    asio::awaitable<Result<void>> send_raw_packet(SocketAddress address, Bytes datagram, std::optional<Secret> secret);
+    // The steps of every send. Staging fills `datagram_` and does what precedes the
+    // transport (log, capture, count); the caller awaits the transport itself, so a send
+    // is one coroutine frame over the transport's; finishing keeps the datagram.
+    Result<void> stage_action(GameAction&& action);
+    Result<void> stage_message(const GameMessage& message);
+    Result<void> stage_packet(const SocketAddress& address, PacketHeader header, std::span<const std::uint8_t> payload,
+                              std::optional<Secret> secret);
+    void announce(const SocketAddress& address, std::optional<Secret> secret);
+    Result<void> finish_send(Result<std::size_t> sent, const SocketAddress& address);
+    // Builds the datagram into `out`, reusing its storage.
+    Result<void> build_packet_into(PacketHeader& header, std::span<const std::uint8_t> payload, Bytes& out);
+    // Keeps the datagram in `datagram`, leaving storage to reuse in its place.
+    void cache_datagram(const PacketHeader& header, Bytes& datagram, const SocketAddress& address);
 
+    Bytes payload_;   // fragment header and message, reused from send to send
+    Bytes datagram_;  // the datagram being sent
     bool busy_ = false;
 };
 

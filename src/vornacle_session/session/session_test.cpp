@@ -203,6 +203,29 @@ TEST(SessionSend, FragmentWalkStopsAtABodyPastTheEndAndSkipsOptionalHeaders) {
                        Hash32::compute(range(with_optional, 48, 4)));
 }
 
+TEST(SessionSend, OptionalHeadersHashAsOneRun) {
+    // Headers that follow one another without a gap hash as the one run they form.
+    const auto counted = [](std::uint32_t n) {
+        Bytes b(4 + 4 * n, 0x3C);
+        std::memcpy(b.data(), &n, 4);
+        return b;
+    };
+    const struct {
+        std::uint32_t flags;
+        std::vector<Bytes> headers;
+    } cases[] = {
+        {0x100 | 0x1000 | 0x2000 | 0x4000 | 0x8000000,
+         {Bytes(8, 0x11), counted(3), counted(0), Bytes(4, 0x22), Bytes{1, 2, 3, 4, 5, 6}}},
+        {0x2000 | 0x40000 | 0x80000 | 0x2000000, {counted(1), Bytes(32, 0x44), Bytes(8, 0x55), Bytes(4, 0x66)}},
+        {0x100 | 0x10000, {Bytes(8, 0x77), Bytes{9, 8, 7, 6, 5, 4, 3}}},  // the rest of the body, odd in length
+    };
+    for (const auto& c : cases) {
+        Bytes body;
+        for (const auto& h : c.headers) body.insert(body.end(), h.begin(), h.end());
+        EXPECT_EQ(Session::calculate_payload_hash(c.flags, body), Hash32::compute(body)) << std::hex << c.flags;
+    }
+}
+
 TEST(SessionAuth, LoginRequestPacket) {
     Recorded r;
     r.session.ack_pending = true;
