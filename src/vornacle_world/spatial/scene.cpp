@@ -1,7 +1,10 @@
 #include "vornacle_world/spatial/scene.hpp"
 
 #include <algorithm>
+#include <cassert>
+#include <array>
 #include <cmath>
+#include <iterator>
 
 namespace vornacle_world::spatial {
 
@@ -20,16 +23,36 @@ SpatialScene::SpatialScene(std::shared_ptr<const SpatialPhysics> physics) : phys
 
 // --- entity index ---
 
-void SpatialScene::index_landblock(Guid guid, std::uint32_t cell) {
-    if (cell != 0) landblock_index_[landblock_key(cell)].insert(guid);
+// Removes the entry in `slot` of the cell's landblock by moving the last entry into it.
+void SpatialScene::unindex_landblock(std::uint32_t cell, std::uint32_t slot) {
+    auto it = landblock_index_.find(landblock_key(cell));
+    assert(it != landblock_index_.end() && slot < it->second.size());
+    if (it == landblock_index_.end()) return;
+    auto& entries = it->second;
+    if (slot + 1 != entries.size()) {
+        entries[slot] = entries.back();
+        entity_positions_.find(entries[slot].guid)->second.slot = slot;
+    }
+    entries.pop_back();
+    if (entries.empty()) landblock_index_.erase(it);
 }
 
-void SpatialScene::unindex_landblock(Guid guid, std::uint32_t cell) {
-    if (cell == 0) return;
-    auto it = landblock_index_.find(landblock_key(cell));
-    if (it == landblock_index_.end()) return;
-    it->second.erase(guid);
-    if (it->second.empty()) landblock_index_.erase(it);
+// Calls f(guid, position) for every entity indexed in the nine landblocks around `cell`
+// (those that exist: the world's edge has fewer neighbours).
+template <class F>
+void SpatialScene::for_each_in_neighbourhood(std::uint32_t cell, F&& f) const {
+    const int x = static_cast<int>(landblock_x(cell));
+    const int y = static_cast<int>(landblock_y(cell));
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            const int nx = x + dx;
+            const int ny = y + dy;
+            if (nx < 0 || nx > 255 || ny < 0 || ny > 255) continue;
+            auto it = landblock_index_.find(static_cast<std::uint32_t>((nx << 8) | ny));
+            if (it == landblock_index_.end()) continue;
+            for (const auto& entry : it->second) f(entry.guid, entry.position);
+        }
+    }
 }
 
 void SpatialScene::update_entity(Guid guid, std::uint32_t previous_cell, const WorldPosition& position) {
@@ -40,15 +63,22 @@ void SpatialScene::update_entity(Guid guid, std::uint32_t previous_cell, const W
     entity_index_[cell].insert(guid);
 
     // The landblock index follows the stored position, whatever the caller said it was before.
-    auto [stored, inserted] = entity_positions_.try_emplace(guid, position);
+    auto [it, inserted] = entity_positions_.try_emplace(guid, Located{position, 0});
+    Located& located = it->second;
     if (!inserted) {
-        if (landblock_key(stored->second.landblock_id) != landblock_key(cell) ||
-            (stored->second.landblock_id == 0) != (cell == 0)) {
-            unindex_landblock(guid, stored->second.landblock_id);
+        const std::uint32_t old_cell = located.position.landblock_id;
+        located.position = position;
+        if (old_cell != 0 && cell != 0 && landblock_key(old_cell) == landblock_key(cell)) {
+            landblock_index_.find(landblock_key(cell))->second[located.slot].position = position;
+            return;
         }
-        stored->second = position;
+        if (old_cell != 0) unindex_landblock(old_cell, located.slot);
     }
-    index_landblock(guid, cell);
+    if (cell != 0) {
+        auto& entries = landblock_index_[landblock_key(cell)];
+        located.slot = static_cast<std::uint32_t>(entries.size());
+        entries.push_back({guid, position});
+    }
 }
 
 void SpatialScene::remove_entity(Guid guid, std::uint32_t cell) {
@@ -56,30 +86,20 @@ void SpatialScene::remove_entity(Guid guid, std::uint32_t cell) {
         if (auto it = entity_index_.find(cell); it != entity_index_.end()) it->second.erase(guid);
     }
     if (auto it = entity_positions_.find(guid); it != entity_positions_.end()) {
-        unindex_landblock(guid, it->second.landblock_id);
+        if (it->second.position.landblock_id != 0) unindex_landblock(it->second.position.landblock_id, it->second.slot);
         entity_positions_.erase(it);
     }
 }
 
 std::optional<WorldPosition> SpatialScene::entity_position(Guid guid) const {
-    if (auto it = entity_positions_.find(guid); it != entity_positions_.end()) return it->second;
+    if (auto it = entity_positions_.find(guid); it != entity_positions_.end()) return it->second.position;
     return std::nullopt;
 }
 
 std::unordered_set<Guid> SpatialScene::get_nearby_entities(std::uint32_t cell) const {
     std::unordered_set<Guid> nearby;
     if (entity_index_.empty()) return nearby;
-    const int x = static_cast<int>(landblock_x(cell));
-    const int y = static_cast<int>(landblock_y(cell));
-    for (int dx = -1; dx <= 1; ++dx) {
-        for (int dy = -1; dy <= 1; ++dy) {
-            const int nx = x + dx;
-            const int ny = y + dy;
-            if (nx < 0 || nx > 255 || ny < 0 || ny > 255) continue;
-            auto it = landblock_index_.find(static_cast<std::uint32_t>((nx << 8) | ny));
-            if (it != landblock_index_.end()) nearby.insert(it->second.begin(), it->second.end());
-        }
-    }
+    for_each_in_neighbourhood(cell, [&](Guid guid, const WorldPosition&) { nearby.insert(guid); });
     if (auto it = entity_index_.find(cell); it != entity_index_.end()) nearby.insert(it->second.begin(), it->second.end());
     return nearby;
 }
@@ -88,41 +108,25 @@ std::vector<Guid> SpatialScene::get_entities_in_range(const WorldPosition& pose,
     std::vector<Guid> found;
     const std::uint32_t cell = pose.landblock_id;
     if (range < 0 || cell == 0 || entity_index_.empty()) return found;
+    found.reserve(32);
 
     const Vector3 global = global_point(pose);
     auto consider = [&](Guid guid, const WorldPosition& at) {
         const float d = at.landblock_id == cell ? distance(at.coords, pose.coords) : distance(global_point(at), global);
         if (range >= d) found.push_back(guid);
     };
+    for_each_in_neighbourhood(cell, consider);
 
-    // Walks the landblock sets directly rather than building the neighbour set.
-    const int x = static_cast<int>(landblock_x(cell));
-    const int y = static_cast<int>(landblock_y(cell));
-    auto in_neighbourhood = [&](std::uint32_t other) {
-        return std::abs(static_cast<int>(landblock_x(other)) - x) <= 1 &&
-               std::abs(static_cast<int>(landblock_y(other)) - y) <= 1;
-    };
-    for (int dx = -1; dx <= 1; ++dx) {
-        for (int dy = -1; dy <= 1; ++dy) {
-            const int nx = x + dx;
-            const int ny = y + dy;
-            if (nx < 0 || nx > 255 || ny < 0 || ny > 255) continue;
-            auto it = landblock_index_.find(static_cast<std::uint32_t>((nx << 8) | ny));
-            if (it == landblock_index_.end()) continue;
-            for (Guid guid : it->second) {
-                auto at = entity_positions_.find(guid);
-                if (at != entity_positions_.end()) consider(guid, at->second);
-            }
-        }
-    }
     // The pose's own cell set holds only guids counted above, unless a caller left one indexed
     // under a cell it has since left: count those by where they are now.
     if (auto it = entity_index_.find(cell); it != entity_index_.end()) {
         for (Guid guid : it->second) {
             auto at = entity_positions_.find(guid);
             if (at == entity_positions_.end()) continue;
-            if (at->second.landblock_id != 0 && in_neighbourhood(at->second.landblock_id)) continue;
-            consider(guid, at->second);
+            const std::uint32_t other = at->second.position.landblock_id;
+            const bool walked = other != 0 && std::abs(static_cast<int>(landblock_x(other)) - static_cast<int>(landblock_x(cell))) <= 1 &&
+                                std::abs(static_cast<int>(landblock_y(other)) - static_cast<int>(landblock_y(cell))) <= 1;
+            if (!walked) consider(guid, at->second.position);
         }
     }
     return found;
@@ -161,13 +165,16 @@ std::optional<Aabb> SpatialScene::cell_aabb(std::uint32_t cell) const {
 }
 
 std::vector<BuildingCollider> SpatialScene::building_aabbs_near_pose(const WorldPosition& pose) const {
-    std::vector<BuildingCollider> out;
-    auto take = [&](std::uint32_t cell) {
+    // The lists to read, found first so the copy is one allocation.
+    std::array<const std::vector<BuildingCollider>*, 9> lists{};
+    std::size_t count = 0;
+    std::size_t solid = 0;
+    auto find = [&](std::uint32_t cell) {
         auto it = buildings_.find(cell);
         if (it == buildings_.end()) return;
-        for (const auto& building : it->second) {
-            if (building.solid) out.push_back(building);
-        }
+        lists[count++] = &it->second;
+        solid += static_cast<std::size_t>(
+            std::count_if(it->second.begin(), it->second.end(), [](const BuildingCollider& b) { return b.solid; }));
     };
     const std::uint32_t c = pose.landblock_id;
     const std::uint32_t n = c & 0xFFFFu;
@@ -179,11 +186,17 @@ std::vector<BuildingCollider> SpatialScene::building_aabbs_near_pose(const World
                 const int x = cx + dx;
                 const int y = cy + dy;
                 if (x < 0 || x > 7 || y < 0 || y > 7) continue;
-                take(((c & 0xFFFF0000u) | 1u) + static_cast<std::uint32_t>(x * 8 + y));
+                find(((c & 0xFFFF0000u) | 1u) + static_cast<std::uint32_t>(x * 8 + y));
             }
         }
     } else {
-        take(c);
+        find(c);
+    }
+    std::vector<BuildingCollider> out;
+    out.reserve(solid);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::copy_if(lists[i]->begin(), lists[i]->end(), std::back_inserter(out),
+                     [](const BuildingCollider& b) { return b.solid; });
     }
     return out;
 }

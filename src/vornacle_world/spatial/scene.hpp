@@ -88,16 +88,28 @@ public:
 
 private:
     using GuidSet = std::unordered_set<Guid>;
+    // The entities of one landblock with a copy of their positions, packed, so a neighbour walk
+    // reads each landblock in one sweep instead of looking every guid up in a world-wide map.
+    struct LandblockEntry {
+        Guid guid;
+        WorldPosition position;
+    };
+    // An entity's stored position and its slot in its landblock's entries (cell 0: none).
+    struct Located {
+        WorldPosition position;
+        std::uint32_t slot = 0;
+    };
 
-    void index_landblock(Guid guid, std::uint32_t cell);
-    void unindex_landblock(Guid guid, std::uint32_t cell);
+    void unindex_landblock(std::uint32_t cell, std::uint32_t slot);
+    template <class F>
+    void for_each_in_neighbourhood(std::uint32_t cell, F&& f) const;
 
     std::shared_ptr<const SpatialPhysics> physics_;
     std::unordered_map<std::uint32_t, GuidSet> entity_index_;  // exact cell id -> guids
-    // Landblock (cell id bits 31-16) -> guids, from the stored positions; this is what the
-    // neighbour lookup reads, so it finds entities of every cell of a landblock.
-    std::unordered_map<std::uint32_t, GuidSet> landblock_index_;
-    std::unordered_map<Guid, WorldPosition> entity_positions_;
+    // Landblock (cell id bits 31-16) -> its entities, from the stored positions; this is what
+    // the neighbour lookup reads, so it finds entities of every cell of a landblock.
+    std::unordered_map<std::uint32_t, std::vector<LandblockEntry>> landblock_index_;
+    std::unordered_map<Guid, Located> entity_positions_;
     BodyMap bodies_;
     std::unordered_map<std::uint32_t, std::vector<BuildingCollider>> buildings_;
     std::unordered_map<std::uint32_t, Aabb> cell_boxes_;

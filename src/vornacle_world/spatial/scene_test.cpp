@@ -95,6 +95,23 @@ TEST(WorldSpatialScene, UpdateMovesTheEntityAndRemoveForgetsIt) {
     EXPECT_TRUE(scene.get_entities_in_range(at(0x50500001, 10, 10), 96.0f).empty());
 }
 
+TEST(WorldSpatialScene, IndexStaysConsistentAsEntitiesComeAndGo) {
+    SpatialScene scene = make_scene();
+    const WorldPosition here = at(0x10100001, 10, 10);
+    for (std::uint32_t g = 1; g <= 5; ++g) scene.update_entity(Guid{g}, 0, at(0x10100001, 10 + static_cast<float>(g), 10));
+    scene.remove_entity(Guid{2}, 0x10100001);
+    scene.update_entity(Guid{1}, 0x10100001, at(0x60600001, 10, 10));     // to a far landblock
+    scene.update_entity(Guid{5}, 0x10100001, at(0x10100100, 100, 100));   // indoors, same landblock
+    scene.update_entity(Guid{4}, 0x10100001, at(0x10100001, 10, 10));     // within the cell
+    scene.update_entity(Guid{6}, 0, at(0, 0, 0));                          // not placed
+    EXPECT_EQ(sorted(scene.get_entities_in_range(here, 5.0f)), (std::vector<Guid>{Guid{3}, Guid{4}}));
+    EXPECT_EQ(sorted(scene.get_entities_in_range(here, 200.0f)), (std::vector<Guid>{Guid{3}, Guid{4}, Guid{5}}));
+    scene.update_entity(Guid{5}, 0x10100100, at(0, 0, 0));
+    scene.remove_entity(Guid{3}, 0x10100001);
+    EXPECT_EQ(scene.get_entities_in_range(here, 200.0f), std::vector<Guid>{Guid{4}});
+    EXPECT_EQ(scene.get_entities_in_range(at(0x60600001, 10, 10), 1.0f), std::vector<Guid>{Guid{1}});
+}
+
 TEST(WorldSpatialScene, StaleCellFromTheCallerDoesNotHideTheEntity) {
     SpatialScene scene = make_scene();
     const Guid guid{7};
