@@ -129,6 +129,9 @@ std::vector<Guid> SpatialScene::get_entities_in_range(const WorldPosition& pose,
             if (!walked) consider(guid, at->second.position);
         }
     }
+    // By guid, so whatever is built from the list (obstacles, simulated bodies) comes out the
+    // same on every run.
+    std::sort(found.begin(), found.end());
     return found;
 }
 

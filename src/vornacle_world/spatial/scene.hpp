@@ -49,8 +49,8 @@ public:
 
     // Guids indexed in the nine landblocks around `cell`, and under `cell` itself.
     std::unordered_set<Guid> get_nearby_entities(std::uint32_t cell) const;
-    // Guids whose stored position lies within `range` of `pose` (bounds included), in no
-    // particular order; empty for a negative range or a pose in cell 0.
+    // Guids whose stored position lies within `range` of `pose` (bounds included), in guid
+    // order; empty for a negative range or a pose in cell 0.
     std::vector<Guid> get_entities_in_range(const WorldPosition& pose, float range) const;
 
     // --- cell geometry ---

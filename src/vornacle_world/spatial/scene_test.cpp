@@ -18,11 +18,6 @@ WorldPosition at(std::uint32_t cell, float x, float y, float z = 0.0f) { return 
 
 SpatialScene make_scene() { return SpatialScene::new_with_physics(std::make_shared<BasicSpatialPhysics>()); }
 
-std::vector<Guid> sorted(std::vector<Guid> guids) {
-    std::sort(guids.begin(), guids.end());
-    return guids;
-}
-
 TEST(WorldSpatialScene, CurrentCellDerivesOutdoorCellsAndFindsIndoorBoxes) {
     SpatialScene scene = make_scene();
     scene.insert_cell_aabb(0xA9B40102, {{169 * 192.0f + 10, 180 * 192.0f + 10, 0}, {169 * 192.0f + 20, 180 * 192.0f + 20, 5}});
@@ -52,7 +47,7 @@ TEST(WorldSpatialScene, CurrentCellDerivesOutdoorCellsAndFindsIndoorBoxes) {
 TEST(WorldSpatialScene, RangeQueryFindsEntitiesAcrossCellsAndLandblocks) {
     SpatialScene scene = make_scene();
     const WorldPosition pose = at(0xA9B40040, 190, 100);  // near the east edge of landblock (0xA9, 0xB4)
-    const Guid same_cell{1}, indoor{2}, east{3}, exact{4}, outside{5}, far{6};
+    const Guid same_cell{40}, indoor{2}, east{31}, exact{4}, outside{5}, far{6};  // not in guid order
     scene.update_entity(same_cell, 0, at(0xA9B40040, 185, 100));
     scene.update_entity(indoor, 0, at(0xA9B40105, 150, 120, 3));  // an indoor cell of the same landblock
     scene.update_entity(east, 0, at(0xAAB40001, 50, 100));       // 52 units east, next landblock
@@ -60,7 +55,7 @@ TEST(WorldSpatialScene, RangeQueryFindsEntitiesAcrossCellsAndLandblocks) {
     scene.update_entity(outside, 0, at(0xAAB40001, 94.01f, 100));  // just beyond 96
     scene.update_entity(far, 0, at(0x10100001, 10, 10));
 
-    EXPECT_EQ(sorted(scene.get_entities_in_range(pose, 96.0f)), (std::vector<Guid>{same_cell, indoor, east, exact}));
+    EXPECT_EQ(scene.get_entities_in_range(pose, 96.0f), (std::vector<Guid>{indoor, exact, east, same_cell}));
     EXPECT_TRUE(scene.get_entities_in_range(pose, -1.0f).empty());
     EXPECT_TRUE(scene.get_entities_in_range(at(0, 190, 100), 96.0f).empty());
     EXPECT_THAT(scene.get_nearby_entities(0xA9B40040), UnorderedElementsAre(same_cell, indoor, east, exact, outside));
@@ -72,8 +67,8 @@ TEST(WorldSpatialScene, RangeQueryReachesTheLandblocksAtTheWorldsEdge) {
     scene.update_entity(Guid{2}, 0, at(0x00050039, 170, 20));  // another cell of the same landblock
     scene.update_entity(Guid{3}, 0, at(0x01050001, 10, 20));   // x index 1
     const std::vector<Guid> all{Guid{1}, Guid{2}, Guid{3}};
-    EXPECT_EQ(sorted(scene.get_entities_in_range(at(0x01050001, 2, 20), 96.0f)), all);
-    EXPECT_EQ(sorted(scene.get_entities_in_range(at(0x00050001, 150, 20), 96.0f)), all);
+    EXPECT_EQ(scene.get_entities_in_range(at(0x01050001, 2, 20), 96.0f), all);
+    EXPECT_EQ(scene.get_entities_in_range(at(0x00050001, 150, 20), 96.0f), all);
 }
 
 TEST(WorldSpatialScene, UpdateMovesTheEntityAndRemoveForgetsIt) {
@@ -104,8 +99,8 @@ TEST(WorldSpatialScene, IndexStaysConsistentAsEntitiesComeAndGo) {
     scene.update_entity(Guid{5}, 0x10100001, at(0x10100100, 100, 100));   // indoors, same landblock
     scene.update_entity(Guid{4}, 0x10100001, at(0x10100001, 10, 10));     // within the cell
     scene.update_entity(Guid{6}, 0, at(0, 0, 0));                          // not placed
-    EXPECT_EQ(sorted(scene.get_entities_in_range(here, 5.0f)), (std::vector<Guid>{Guid{3}, Guid{4}}));
-    EXPECT_EQ(sorted(scene.get_entities_in_range(here, 200.0f)), (std::vector<Guid>{Guid{3}, Guid{4}, Guid{5}}));
+    EXPECT_EQ(scene.get_entities_in_range(here, 5.0f), (std::vector<Guid>{Guid{3}, Guid{4}}));
+    EXPECT_EQ(scene.get_entities_in_range(here, 200.0f), (std::vector<Guid>{Guid{3}, Guid{4}, Guid{5}}));
     scene.update_entity(Guid{5}, 0x10100100, at(0, 0, 0));
     scene.remove_entity(Guid{3}, 0x10100001);
     EXPECT_EQ(scene.get_entities_in_range(here, 200.0f), std::vector<Guid>{Guid{4}});
