@@ -32,5 +32,14 @@ TEST(CommonNumeric, SaturatingCastNeverOverflows) {
     EXPECT_EQ(saturating_cast<std::uint16_t>(70000.0), 0xFFFFu);
 }
 
+TEST(CommonNumeric, SaturatingRoundGoesHalfAwayFromZero) {
+    EXPECT_EQ(saturating_round<std::uint32_t>(2.5f), 3u);
+    EXPECT_EQ(saturating_round<std::uint32_t>(2.4999f), 2u);
+    EXPECT_EQ(saturating_round<std::int32_t>(-2.5), -3);
+    EXPECT_EQ(saturating_round<std::uint32_t>(-0.4f), 0u);
+    EXPECT_EQ(saturating_round<std::uint32_t>(-3.0f), 0u);
+    EXPECT_EQ(saturating_round<std::uint32_t>(std::numeric_limits<double>::quiet_NaN()), 0u);
+}
+
 }  // namespace
 }  // namespace vornacle_common

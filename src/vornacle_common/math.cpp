@@ -47,6 +47,28 @@ void Vector3::write(BinaryWriter& writer) const {
 
 float Quaternion::to_heading() const { return heading_from_atan2((w + w) * z, 1.0f - (z + z) * z); }
 
+Quaternion Quaternion::from_heading(float heading) {
+    // Half the convention's angle, in the same single-precision steps as to_heading's inverse.
+    const float half = (heading * -57.29578f + 450.0f) * 0.017453292f * 0.5f;
+    const float c = std::cos(half);
+    const float s = std::sin(half);
+    if (c < 0.0f) return {-c, 0.0f, 0.0f, -s};
+    return {c, 0.0f, 0.0f, s};
+}
+
+float wrap_heading(float heading) {
+    float r = std::fmod(heading, kTwoPi);
+    if (r < 0.0f) r += kTwoPi;
+    return r;
+}
+
+float wrap_heading_difference(float difference) {
+    float r = wrap_heading(difference);
+    if (r <= -kPi) r += kTwoPi;
+    if (r > kPi) r -= kTwoPi;
+    return r;
+}
+
 Vector3 Triangle::closest_point(const Vector3& p) const {
     const Vector3 ab = b - a;
     const Vector3 ac = c - a;

@@ -14,6 +14,14 @@ namespace vornacle_common {
 // The heading of the angle atan2f(s, c), measured counter-clockwise from +Y.
 float heading_from_atan2(float s, float c);
 
+inline constexpr float kTwoPi = 6.2831855f;
+inline constexpr float kPi = 3.1415927f;
+
+// A heading reduced into [0, 2pi) by a single-precision remainder.
+float wrap_heading(float heading);
+// A difference of two headings reduced into (-pi, pi].
+float wrap_heading_difference(float difference);
+
 struct Vector3 {
     float x = 0;
     float y = 0;
@@ -49,6 +57,8 @@ struct Quaternion {
 
     // Heading of the rotation taken as a turn about +Z (only w and z are read).
     float to_heading() const;
+    // The turn about +Z that faces `heading`; w is never negative.
+    static Quaternion from_heading(float heading);
 };
 
 struct Plane {

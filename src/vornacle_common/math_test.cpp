@@ -114,5 +114,39 @@ TEST(CommonTriangle, BoundingBoxSkipsNaN) {
     EXPECT_EQ(with_nan.aabb(), (std::pair<Vector3, Vector3>{{1, -1, -2}, {3, 2, 7}}));
 }
 
+TEST(CommonMath, HeadingRotationTurnsBackIntoItsHeading) {
+    for (float h : {0.0f, 0.5f, 1.5707964f, 3.0f, 3.1415927f, 4.712389f, 6.0f}) {
+        const Quaternion q = Quaternion::from_heading(h);
+        EXPECT_GE(q.w, 0.0f) << h;
+        EXPECT_EQ(q.x, 0.0f);
+        EXPECT_EQ(q.y, 0.0f);
+        EXPECT_NEAR(q.to_heading(), h, 1e-5f) << h;
+    }
+    // Heading pi/2 (facing +y) is the identity up to the rounding of the half angle.
+    const Quaternion identity = Quaternion::from_heading(1.5707964f);
+    EXPECT_EQ(identity.w, 1.0f);
+    EXPECT_NEAR(identity.z, 0.0f, 1e-6f);
+}
+
+TEST(CommonMath, HeadingWrapKeepsHeadingsAndDifferencesInRange) {
+    struct Case {
+        float in;
+        float heading;
+        float difference;
+    };
+    const std::array cases{
+        Case{0.0f, 0.0f, 0.0f},
+        Case{-0.5f, 5.7831855f, -0.5f},
+        Case{7.0f, 0.7168145f, 0.7168145f},
+        Case{3.1415927f, 3.1415927f, 3.1415927f},  // pi itself stays: the range is (-pi, pi]
+        Case{4.0f, 4.0f, -2.2831855f},
+        Case{-4.0f, 2.2831855f, 2.2831855f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(wrap_heading(c.in), c.heading) << c.in;
+        EXPECT_FLOAT_EQ(wrap_heading_difference(c.in), c.difference) << c.in;
+    }
+}
+
 }  // namespace
 }  // namespace vornacle_common

@@ -1,0 +1,122 @@
+// ClientRuntime: the one object through which a front end drives the client core. It
+// owns the server session, the world model, the connection phase and the sending end of
+// the view-event stream, on which every outcome reaches the front ends.
+//
+// There is no loop inside: the front end awaits `handle_message` for each received
+// payload (and the command and tick operations of the other topics), and subscribes to
+// the view events. One task drives a runtime at a time; its asynchronous operations
+// assert that in debug builds. The runtime is neither copied nor moved: the movement
+// system and the simulation are lent its parts during a call.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+#include <asio/awaitable.hpp>
+
+#include "vornacle_common/error.hpp"
+#include "vornacle_core/client/broadcast.hpp"
+#include "vornacle_core/client/character_selection.hpp"
+#include "vornacle_core/client/confirmation.hpp"
+#include "vornacle_core/client/types.hpp"
+#include "vornacle_core/client/view_events.hpp"
+#include "vornacle_protocol/messages/chat/quorin.hpp"
+#include "vornacle_session/session/session.hpp"
+#include "vornacle_world/events.hpp"
+#include "vornacle_world/world_state.hpp"
+
+namespace vornacle_core::client {
+
+using vornacle_common::Result;
+using vornacle_world::WorldEvent;
+using vornacle_world::WorldEvents;
+using vornacle_world::WorldState;
+
+inline constexpr std::size_t kViewEventCapacity = 4096;
+inline constexpr auto kKeepaliveInterval = std::chrono::seconds(5);
+
+using ViewEventSender = BroadcastSender<ClientViewEvent>;
+using ViewEventReceiver = BroadcastReceiver<ClientViewEvent>;
+
+class ClientRuntimeBuilder;
+
+class ClientRuntime {
+public:
+    using Instant = std::chrono::steady_clock::time_point;
+
+    ClientRuntime(const ClientRuntime&) = delete;
+    ClientRuntime& operator=(const ClientRuntime&) = delete;
+    ClientRuntime(ClientRuntime&&) = delete;
+    ClientRuntime& operator=(ClientRuntime&&) = delete;
+
+    // --- the view-event stream ---
+    // A receiver of every view event sent from now on.
+    ViewEventReceiver subscribe_client_view_events() { return view_events.subscribe(); }
+    // Sends the event; without subscribers it is dropped silently.
+    void emit(ClientViewEvent event) { view_events.send(std::move(event)); }
+    void send_status_event() { emit({ClientViewEvent::StatusChanged{state}}); }
+    void emit_action_result(ActionResultSource source, ActionResultReason reason) {
+        emit({ClientViewEvent::ActionResult{source, std::move(reason)}});
+    }
+    void emit_player_options_updated() {
+        emit({ClientViewEvent::PlayerOptionsUpdated{world.player.options1, world.player.options2}});
+    }
+    // The front ends' view of one world event.
+    void emit_world_view_projection(const WorldEvent& event);
+
+    // --- time ---
+    // Records the server's clock in the world and tells the front ends.
+    void sync_server_time(Instant now, double server_time);
+    // True only in the world and more than 5 seconds after the session last sent.
+    bool should_send_keepalive_ping(Instant now) const;
+
+    // --- received messages ---
+    // Makes the client react to one received game-message payload (opcode and record);
+    // the world events it caused.
+    asio::awaitable<Result<WorldEvents>> handle_message(std::vector<std::uint8_t> payload);
+    // Writes the payload as the next dump file when a dump directory is set.
+    Result<void> dump_message(std::span<const std::uint8_t> payload);
+
+    // Declaration order is release order.
+    vornacle_session::Session session;
+    WorldState world;
+    std::optional<ActiveCharacterConfirmation> active_confirmation;
+    ClientState state;
+    ViewEventSender view_events;
+    std::optional<std::filesystem::path> message_dump_dir;
+    CharacterSelectionState character_selection;
+    // The room-chat channel table the server last sent.
+    std::optional<vornacle_protocol::SetQuorinChatChannelsEventData> quorin_channels;
+    std::uint32_t quorin_request_counter = 1;  // never 0
+    bool use_quorin_chat = false;
+    std::uint64_t message_dump_counter = 0;
+
+private:
+    friend class ClientRuntimeBuilder;
+    friend ClientRuntime build_test_client(ClientState state);
+
+    ClientRuntime(vornacle_session::Session session, WorldState world, ViewEventSender view_events,
+                  std::string account, std::optional<std::filesystem::path> message_dump_dir, ClientState state);
+
+    // Set while an asynchronous operation holds the runtime.
+    bool busy_ = false;
+    friend class ExclusiveRuntimeUse;
+};
+
+// Holds a runtime for one asynchronous operation; a second holder trips an assertion.
+class ExclusiveRuntimeUse {
+public:
+    explicit ExclusiveRuntimeUse(ClientRuntime& runtime);
+    ~ExclusiveRuntimeUse();
+    ExclusiveRuntimeUse(const ExclusiveRuntimeUse&) = delete;
+    ExclusiveRuntimeUse& operator=(const ExclusiveRuntimeUse&) = delete;
+
+private:
+    bool& busy_;
+};
+
+}  // namespace vornacle_core::client

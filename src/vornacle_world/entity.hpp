@@ -1,0 +1,157 @@
+// Entities: the world objects the server has told the client about, the guid-keyed map
+// that holds them, their last motion, and the liveness records that decide when a
+// forgotten object may be dropped.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "vornacle_common/describe.hpp"
+#include "vornacle_common/guid.hpp"
+#include "vornacle_common/math.hpp"
+#include "vornacle_common/position.hpp"
+#include "vornacle_common/properties/storage.hpp"
+#include "vornacle_protocol/messages/object/identify.hpp"
+#include "vornacle_world/book.hpp"
+#include "vornacle_world/entity_motion.hpp"
+
+namespace vornacle_world {
+
+using vornacle_common::Guid;
+using vornacle_common::Quaternion;
+using vornacle_common::Vector3;
+using vornacle_common::WorldObjectProperties;
+using vornacle_common::WorldPosition;
+
+// One known world object. Its name, container and wielder live in `properties`.
+struct Entity {
+    Guid guid;
+    WorldObjectProperties properties;
+    WorldPosition position;  // cell id 0: not placed in the world
+    Vector3 velocity;
+    Vector3 acceleration;
+    Vector3 omega;
+    std::optional<std::uint32_t> wcid;
+    std::optional<std::uint32_t> setup_id;
+    std::optional<std::uint32_t> icon_id;
+    std::optional<Guid> parent_id;
+    std::optional<float> health_fraction;
+    std::optional<EntityMotionSnapshot> motion;
+    std::uint32_t object_description_flags = 0;
+    std::uint32_t weenie_flags = 0;
+    std::uint32_t weenie_flags2 = 0;
+    std::uint32_t physics_state = 0;
+    std::uint16_t position_sequence = 0;
+    std::uint16_t movement_sequence = 0;
+    std::uint16_t state_sequence = 0;
+    std::uint16_t vector_sequence = 0;
+    std::uint16_t teleport_sequence = 0;
+    std::uint16_t server_control_sequence = 0;
+    std::uint16_t force_position_sequence = 0;
+    std::uint16_t visual_desc_sequence = 0;
+    std::uint16_t instance_sequence = 0;
+    bool autonomous_movement = false;
+    // Identification results.
+    std::vector<std::uint32_t> spell_book;
+    std::optional<vornacle_protocol::ArmorProfile> armor_profile;
+    std::optional<vornacle_protocol::CreatureProfile> creature_profile;
+    std::optional<vornacle_protocol::WeaponProfile> weapon_profile;
+    std::optional<vornacle_protocol::HookProfile> hook_profile;
+    std::optional<vornacle_protocol::ArmorLevels> armor_levels;
+    std::optional<std::uint16_t> armor_highlight;
+    std::optional<std::uint16_t> armor_color;
+    std::optional<std::uint16_t> weapon_highlight;
+    std::optional<std::uint16_t> weapon_color;
+    std::optional<std::uint16_t> resist_highlight;
+    std::optional<std::uint16_t> resist_color;
+    std::optional<BookData> book;
+
+    friend bool operator==(const Entity&, const Entity&) = default;
+};
+VORNACLE_DESCRIBE(Entity, guid, properties, position, velocity, acceleration, omega, wcid, setup_id, icon_id, parent_id,
+                  health_fraction, motion, object_description_flags, weenie_flags, weenie_flags2, physics_state,
+                  position_sequence, movement_sequence, state_sequence, vector_sequence, teleport_sequence,
+                  server_control_sequence, force_position_sequence, visual_desc_sequence, instance_sequence,
+                  autonomous_movement, spell_book, armor_profile, creature_profile, weapon_profile, hook_profile,
+                  armor_levels, armor_highlight, armor_color, weapon_highlight, weapon_color, resist_highlight,
+                  resist_color, book)
+
+// Every known object by guid. Objects the server deleted stay, marked in their lifecycle record.
+class EntityManager {
+public:
+    using Map = std::unordered_map<Guid, Entity>;
+
+    const Entity* get(Guid guid) const {
+        auto it = entities_.find(guid);
+        return it == entities_.end() ? nullptr : &it->second;
+    }
+    Entity* get_mut(Guid guid) {
+        auto it = entities_.find(guid);
+        return it == entities_.end() ? nullptr : &it->second;
+    }
+    bool contains(Guid guid) const { return entities_.contains(guid); }
+    // Stores the entity under its own guid, discarding one stored there before.
+    void insert(Entity entity) { entities_.insert_or_assign(entity.guid, std::move(entity)); }
+    std::optional<Entity> remove(Guid guid) {
+        auto node = entities_.extract(guid);
+        if (node.empty()) return std::nullopt;
+        return std::move(node.mapped());
+    }
+    std::size_t size() const { return entities_.size(); }
+    bool empty() const { return entities_.empty(); }
+
+    Map::const_iterator begin() const { return entities_.begin(); }
+    Map::const_iterator end() const { return entities_.end(); }
+    Map::iterator begin() { return entities_.begin(); }
+    Map::iterator end() { return entities_.end(); }
+
+private:
+    Map entities_;
+};
+
+struct EntityLifecycleRecord {
+    std::optional<double> prune_eligible_since;  // world-time seconds
+    bool explicit_delete = false;
+    bool retained_by_trade = false;
+    bool container_preview = false;
+
+    // A record at its defaults tells nothing and is dropped by compaction.
+    bool is_empty() const { return !prune_eligible_since && !explicit_delete && !retained_by_trade && !container_preview; }
+    friend bool operator==(const EntityLifecycleRecord&, const EntityLifecycleRecord&) = default;
+};
+VORNACLE_DESCRIBE(EntityLifecycleRecord, prune_eligible_since, explicit_delete, retained_by_trade, container_preview)
+
+// Per-guid liveness records.
+struct EntityLifecycleStore {
+    std::unordered_map<Guid, EntityLifecycleRecord> records;
+
+    friend bool operator==(const EntityLifecycleStore&, const EntityLifecycleStore&) = default;
+};
+
+// Why an entity is kept, and whether it is due to be dropped.
+struct RetentionSnapshot {
+    bool in_world = false;
+    bool in_player_inventory = false;
+    bool in_player_equipment = false;
+    bool container_open = false;
+    bool held_in_container = false;
+    bool wielder_known = false;
+    bool has_parent = false;
+    bool retained_by_trade = false;
+    bool container_preview = false;
+    bool explicit_delete = false;
+    bool prune_due = false;
+
+    bool retained() const {
+        return in_world || in_player_inventory || in_player_equipment || container_open || held_in_container ||
+               wielder_known || has_parent || retained_by_trade;
+    }
+    friend bool operator==(const RetentionSnapshot&, const RetentionSnapshot&) = default;
+};
+VORNACLE_DESCRIBE(RetentionSnapshot, in_world, in_player_inventory, in_player_equipment, container_open,
+                  held_in_container, wielder_known, has_parent, retained_by_trade, container_preview, explicit_delete,
+                  prune_due)
+
+}  // namespace vornacle_world

@@ -1,0 +1,144 @@
+// WorldState: the client's whole model of the game world as the server reports it: the
+// known objects, the local player's character, the spatial scene with its runtime
+// bodies, the open vendor, fellowship and trade, and the read-only game tables.
+//
+// It changes only through its own operations, which report what they changed as
+// `WorldEvent`s. Operations of the later topics (routing, hydration, positions, player,
+// inventory...) are members defined in their own source files.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "vornacle_common/clock.hpp"
+#include "vornacle_protocol/messages/game_message.hpp"
+#include "vornacle_world/bootstrap.hpp"
+#include "vornacle_world/context.hpp"
+#include "vornacle_world/entity.hpp"
+#include "vornacle_world/events.hpp"
+#include "vornacle_world/fellowship.hpp"
+#include "vornacle_world/level_info.hpp"
+#include "vornacle_world/motion_resolution.hpp"
+#include "vornacle_world/player/state.hpp"
+#include "vornacle_world/spatial/physics.hpp"
+#include "vornacle_world/spatial/scene.hpp"
+#include "vornacle_world/spell.hpp"
+#include "vornacle_world/vendor.hpp"
+
+namespace vornacle_world {
+
+using spatial::SpatialPhysics;
+using spatial::SpatialScene;
+
+inline constexpr std::size_t kTerrainVertexCount = 81;  // 9 x 9 vertices, index x * 9 + y
+using TerrainHeights = std::array<float, kTerrainVertexCount>;
+
+inline constexpr float kDefaultCollisionRadius = 0.4f;
+
+class WorldState final : public WorldContext {
+public:
+    using Instant = std::chrono::steady_clock::time_point;
+
+    struct ServerTimeSync {
+        double server_time = 0;  // seconds
+        Instant received_at;
+    };
+
+    // Declaration order is release order.
+    EntityManager entities;
+    PlayerState player;
+    std::shared_ptr<const XpTable> xp_table;
+    std::shared_ptr<const SkillTable> skill_table;
+    std::shared_ptr<const SpellCatalog> spell_catalog;  // this world's own
+    std::shared_ptr<const SoulEmoteCatalog> soul_emote_catalog;
+    std::shared_ptr<const MotionKinematics> motion_kinematics;
+    SpatialScene spatial;
+    std::optional<VendorState> vendor;
+    std::optional<FellowshipState> fellowship;
+    std::optional<TradeState> trade;
+    std::unordered_set<Guid> open_containers;
+    std::unordered_map<std::uint32_t, TerrainHeights> terrain_heights;  // by landblock id, low 16 bits 0
+    std::unordered_map<std::uint32_t, float> setup_collision_radii;     // by Setup data id
+    EntityLifecycleStore lifecycle;
+    std::optional<ServerTimeSync> server_time_sync;
+    std::optional<SelfMovementKinematics> self_movement_kinematics_override;
+    // Every clock reading of the world and of the runtime that drives it; tests pin it.
+    vornacle_common::Clock clock;
+
+    static WorldState new_with_spatial_physics(const std::shared_ptr<const WorldBootstrap>& bootstrap,
+                                               std::shared_ptr<const SpatialPhysics> physics);
+    static WorldState synthetic_with_spatial_physics(std::shared_ptr<const SpatialPhysics> physics);
+    // An empty world over empty tables and the basic solver.
+    static WorldState synthetic();
+
+    WorldState(WorldState&&) = default;
+    WorldState& operator=(WorldState&&) = default;
+
+    // --- messages ---
+    // Routes the message to the first topic handler that accepts it; the events it caused.
+    WorldEvents handle_message(const vornacle_protocol::GameMessage& message);
+
+    // --- spells ---
+    // The catalog name of the spell (its high bit ignored); none when unknown.
+    std::optional<std::string> resolve_spell_name(std::uint32_t spell_id) const;
+
+    // --- the local player ---
+    // Each answers none while the player's guid is 0 or its entity is unknown.
+    std::optional<WorldPosition> player_position() const;
+    // The full cell id of the player's position; none also for cell 0.
+    std::optional<std::uint32_t> player_landblock() const;
+    std::optional<std::int32_t> player_int_property(std::uint32_t key) const;
+    std::optional<double> player_float_property(std::uint32_t key) const;
+    std::optional<std::int64_t> player_int64_property(std::uint32_t key) const;
+    LevelInfo get_level_info() const;
+
+    // --- terrain, collision, time ---
+    // Bilinear height of the stored terrain grid at a global (x, y).
+    std::optional<float> terrain_height_at(float x, float y) const;
+    void populate_terrain_heights(std::uint32_t landblock_id, const TerrainHeights& heights);
+    float entity_collision_radius(const Entity& entity) const;
+    // Records the server's clock; yields one ServerTimeSynced event.
+    WorldEvents set_server_time_sync(double server_time, Instant received_at);
+    // Seconds on the server's clock: the last sync plus the steady time since, or before
+    // any sync the wall clock's seconds since the Unix epoch.
+    double world_time_seconds() const;
+    void set_motion_kinematics(MotionKinematics kinematics);
+
+    // --- entities ---
+    // Stores the entity (replacing one under its guid) and places it in the scene. No events.
+    void add_entity(Entity entity);
+    // Takes the entity out and detaches what it contained, wielded or carried. No events.
+    std::optional<Entity> remove_entity(Guid guid);
+
+    // --- runtime bodies ---
+    // LocalPlayer(guid) for the player's own guid, else Entity(guid).
+    spatial::SpatialBodyId body_id_for_guid(Guid guid) const;
+    // Drops the guid's runtime body (none for guid 0). No events.
+    void retire_authoritative_body_for_guid(Guid guid);
+    // Takes a placed entity out of the world (cell id 0), out of the scene and without its
+    // body; its new position, or none when it was unknown or not placed. No events.
+    std::optional<WorldPosition> clear_entity_world_presence(Guid guid);
+
+    // --- WorldContext ---
+    const Entity* get_entity(Guid guid) const override { return entities.get(guid); }
+    const std::set<Guid>& iter_inventory() const override { return player.inventory; }
+    std::optional<std::int32_t> get_player_int_property(std::uint32_t key) const override {
+        return player_int_property(key);
+    }
+    std::optional<std::uint32_t> get_player_skill_current(std::uint32_t skill) const override;
+    std::optional<std::uint32_t> get_player_attribute_current(std::uint32_t attribute) const override;
+
+private:
+    WorldState(const WorldBootstrap& bootstrap, std::shared_ptr<const SpatialPhysics> physics);
+
+    const Entity* player_entity() const;
+};
+
+}  // namespace vornacle_world
