@@ -1,5 +1,8 @@
 #include "vornacle_protocol/messages/transport/packet.hpp"
 
+#include <array>
+#include <cstring>
+
 #include "vornacle_protocol/crypto/hash32.hpp"
 
 namespace vornacle_protocol {
@@ -28,12 +31,16 @@ std::optional<PacketHeader> PacketHeader::unpack(Reader& r) {
 }
 
 std::uint32_t PacketHeader::calculate_checksum(const PacketHeader& header) {
-    PacketHeader copy = header;
-    copy.checksum = kHeaderChecksumPlaceholder;
-    Bytes bytes;
-    bytes.reserve(kSize);
-    Writer w(bytes);
-    copy.pack(w);
+    // The header's wire form, laid out on the stack: every sent packet passes here.
+    std::array<std::uint8_t, kSize> bytes;
+    const auto put = [&](std::size_t at, auto value) { std::memcpy(bytes.data() + at, &value, sizeof value); };
+    put(0, header.sequence);
+    put(4, header.flags);
+    put(8, kHeaderChecksumPlaceholder);
+    put(12, header.id);
+    put(14, header.time);
+    put(16, header.size);
+    put(18, header.iteration);
     return Hash32::compute(bytes);
 }
 
