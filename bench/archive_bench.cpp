@@ -1,11 +1,15 @@
 // Reading every entry of a large archive (10,000 entries of 10,000 bytes, ~100 MB),
 // stored and compressed, beside a plain read of the same bytes and zstd decompression
-// alone. Entries are read by key (the repository's path: span search, index binary
-// search, data read) and by a scan of the index (data read alone).
+// alone. Entries are read by key (the repository's path: span search, fence search, one
+// index block read, data read) and by a scan of the index (data read alone). Lookups by
+// key also report their positional reads per lookup, and open reports the heap bytes a
+// reader keeps.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,9 +21,50 @@
 #include "vornacle_dat/archive/reader.hpp"
 #include "vornacle_dat/archive/writer.hpp"
 
+// Counting heap bytes means replacing the global operators; GCC then sees malloc
+// paired with a delete it cannot match and warns where nothing is wrong.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+
+std::atomic<std::int64_t> live_bytes{0};
+
+}  // namespace
+
+// Each block carries its size in front so that every delete can subtract it.
+void* operator new(std::size_t size) {
+    auto* block = static_cast<std::size_t*>(std::malloc(size + 16));
+    if (block == nullptr) throw std::bad_alloc();
+    *block = size;
+    live_bytes.fetch_add(static_cast<std::int64_t>(size), std::memory_order_relaxed);
+    return reinterpret_cast<char*>(block) + 16;
+}
+void operator delete(void* p) noexcept {
+    if (p == nullptr) return;
+    auto* block = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - 16);
+    live_bytes.fetch_sub(static_cast<std::int64_t>(*block), std::memory_order_relaxed);
+    std::free(block);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
 namespace {
 
 using namespace vornacle_dat;
+
+// A file read through pread, counting the reads.
+class CountingFile final : public RandomAccessSource {
+public:
+    explicit CountingFile(PositionalFile file) : file_(std::move(file)) {}
+    std::expected<std::uint64_t, IoError> len() const override { return file_.len(); }
+    std::expected<void, IoError> read_exact_at(std::span<std::uint8_t> buffer, std::uint64_t offset) const override {
+        reads.fetch_add(1, std::memory_order_relaxed);
+        return file_.read_exact_at(buffer, offset);
+    }
+    mutable std::atomic<std::uint64_t> reads{0};
+
+private:
+    PositionalFile file_;
+};
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint32_t kEntries = 10'000;
@@ -139,11 +184,16 @@ void BM_PlainReadWholeFile(benchmark::State& state) {
 BENCHMARK(BM_PlainReadWholeFile)->Unit(benchmark::kMillisecond);
 
 void BM_ReaderStoredByKey(benchmark::State& state) {
-    auto reader = VnaReader::open(fixture().stored_path);
+    auto file = std::make_unique<CountingFile>(*PositionalFile::open(fixture().stored_path));
+    const auto* counter = file.get();
+    auto reader = VnaReader::from_source(std::move(file));
+    const auto before = counter->reads.load();
     for (auto _ : state) {
         for (std::uint32_t i = 0; i < kEntries; ++i) benchmark::DoNotOptimize(reader->get_file_in_namespace(kLabel, id_of(i)));
     }
     set_totals(state);
+    state.counters["reads/lookup"] = static_cast<double>(counter->reads.load() - before) /
+                                     static_cast<double>(state.iterations() * kEntries);
 }
 BENCHMARK(BM_ReaderStoredByKey)->Unit(benchmark::kMillisecond);
 
@@ -174,11 +224,16 @@ void BM_ZstdDecompressAlone(benchmark::State& state) {
 BENCHMARK(BM_ZstdDecompressAlone)->Unit(benchmark::kMillisecond);
 
 void BM_ReaderCompressedByKey(benchmark::State& state) {
-    auto reader = VnaReader::open(fixture().compressed_path);
+    auto file = std::make_unique<CountingFile>(*PositionalFile::open(fixture().compressed_path));
+    const auto* counter = file.get();
+    auto reader = VnaReader::from_source(std::move(file));
+    const auto before = counter->reads.load();
     for (auto _ : state) {
         for (std::uint32_t i = 0; i < kEntries; ++i) benchmark::DoNotOptimize(reader->get_file_in_namespace(kLabel, id_of(i)));
     }
     set_totals(state);
+    state.counters["reads/lookup"] = static_cast<double>(counter->reads.load() - before) /
+                                     static_cast<double>(state.iterations() * kEntries);
 }
 BENCHMARK(BM_ReaderCompressedByKey)->Unit(benchmark::kMillisecond);
 
@@ -192,18 +247,19 @@ void BM_ReaderCompressedScan(benchmark::State& state) {
 }
 BENCHMARK(BM_ReaderCompressedScan)->Unit(benchmark::kMillisecond);
 
-// What an open reader keeps: its spans, 40 bytes per namespace, beside its fixed fields.
+// What an open reader keeps on the heap (spans and fence), beside its own fields.
 void BM_OpenMemory(benchmark::State& state) {
     auto& f = fixture();
-    std::size_t span_bytes = 0;
+    std::int64_t kept = 0;
     for (auto _ : state) {
+        const auto before = live_bytes.load();
         auto reader = VnaReader::open(f.compressed_path);
-        span_bytes = reader->spans().size() * sizeof(VnaNamespaceIndexEntry);
+        kept = live_bytes.load() - before;
         benchmark::DoNotOptimize(reader);
     }
     auto reader = VnaReader::open(f.compressed_path);
-    state.counters["namespaces"] = static_cast<double>(reader->spans().size());
-    state.counters["span_bytes"] = static_cast<double>(span_bytes);
+    state.counters["entries"] = static_cast<double>(reader->header().entry_count);
+    state.counters["heap_bytes_after_open"] = static_cast<double>(kept);
     state.counters["reader_object_bytes"] = static_cast<double>(sizeof(VnaReader));
 }
 BENCHMARK(BM_OpenMemory)->Unit(benchmark::kMicrosecond);
