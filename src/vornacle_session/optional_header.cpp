@@ -28,28 +28,27 @@ public:
     std::uint32_t finish() const {
         if (length_ == 0) return 0;
         std::uint32_t h = static_cast<std::uint32_t>(length_ << 16) + sum_;
-        int shift = 24;
-        for (std::size_t i = 0; i < held_; ++i, shift -= 8) h += std::uint32_t{held_bytes_[i]} << shift;
+        // A trailing 1-3 bytes count at shifts 24, 16 and 8.
+        for (std::uint32_t i = 0; i < held_; ++i) h += ((held_word_ >> (8 * i)) & 0xFF) << (24 - 8 * i);
         return h;
     }
 
 private:
+    // Bytes short of a whole word wait in `held_word_`, little-endian, until it fills.
     void take(std::span<const std::uint8_t>& bytes) {
-        held_bytes_[held_++] = bytes.front();
+        held_word_ |= std::uint32_t{bytes.front()} << (8 * held_);
         bytes = bytes.subspan(1);
-        if (held_ == 4) flush();
-    }
-    void flush() {
-        std::uint32_t word;
-        std::memcpy(&word, held_bytes_, 4);
-        sum_ += word;
-        held_ = 0;
+        if (++held_ == 4) {
+            sum_ += held_word_;
+            held_word_ = 0;
+            held_ = 0;
+        }
     }
 
     std::size_t length_ = 0;
     std::uint32_t sum_ = 0;
-    std::uint8_t held_bytes_[4]{};
-    std::size_t held_ = 0;
+    std::uint32_t held_word_ = 0;
+    std::uint32_t held_ = 0;
 };
 
 }  // namespace
