@@ -15,6 +15,8 @@ class WorldContext {
 public:
     virtual ~WorldContext() = default;
 
+    // The local player's guid, 0 while unknown.
+    virtual Guid player_guid() const = 0;
     // Any known entity, hidden or not; null when unknown.
     virtual const Entity* get_entity(Guid guid) const = 0;
     // The player's inventory set, in its own order.

@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <set>
@@ -25,6 +26,8 @@
 #include "vornacle_world/events.hpp"
 #include "vornacle_world/fellowship.hpp"
 #include "vornacle_world/level_info.hpp"
+#include "vornacle_world/motion/errors.hpp"
+#include "vornacle_world/motion/profile.hpp"
 #include "vornacle_world/motion_resolution.hpp"
 #include "vornacle_world/player/state.hpp"
 #include "vornacle_world/spatial/physics.hpp"
@@ -126,7 +129,29 @@ public:
     // body; its new position, or none when it was unknown or not placed. No events.
     std::optional<WorldPosition> clear_entity_world_presence(Guid guid);
 
+    // --- the player's description and derived stats ---
+    // Makes or updates the player's entity from a description the player state has already
+    // taken; appends PlayerInfoUpdated (once the player is known) and PlayerLevelInfoUpdated.
+    void apply_player_description_world_state(const vornacle_protocol::PlayerDescriptionEventData& description,
+                                              WorldEvents& events);
+    void emit_level_info(WorldEvents& events) const;
+    Resistances player_resistances() const;
+    // The enchanted ArmorLevel, never below -400.
+    std::int32_t player_armor() const;
+    // Refreshes the derived values and reports them when they differ from the last report.
+    void emit_player_derived_stats(WorldEvents& events);
+
+    // --- motion resolution ---
+    std::expected<MotionTableProfile, PlayerMotionTableLookupError> resolve_player_motion_table_profile() const;
+    std::expected<SelfMovementKinematics, SelfMovementKinematicsError> resolve_self_movement_kinematics() const;
+    std::expected<SelfMovementCapabilities, SelfMovementCapabilitiesError> resolve_self_movement_capabilities() const;
+    // The body's pose, contact and the motion the solver advances it by; none for an
+    // ephemeral body and for an object the world knows nothing of.
+    std::optional<spatial::SolveBodyInput> resolve_body_projection_input(const spatial::SpatialBodyId& id) const;
+    bool body_has_simulatable_projection_basis(const spatial::SpatialBodyId& id) const;
+
     // --- WorldContext ---
+    Guid player_guid() const override { return player.guid; }
     const Entity* get_entity(Guid guid) const override { return entities.get(guid); }
     const std::set<Guid>& iter_inventory() const override { return player.inventory; }
     std::optional<std::int32_t> get_player_int_property(std::uint32_t key) const override {
@@ -136,6 +161,10 @@ public:
     std::optional<std::uint32_t> get_player_attribute_current(std::uint32_t attribute) const override;
 
 private:
+    // The motion table an entity's MotionTable or Setup names; none, with the reason when
+    // `error` is given, when it names none.
+    std::optional<MotionTableSource> motion_source_of(const Entity& entity,
+                                                      std::optional<PlayerMotionTableLookupError>* error) const;
     WorldState(const WorldBootstrap& bootstrap, std::shared_ptr<const SpatialPhysics> physics);
 
     const Entity* player_entity() const;

@@ -9,7 +9,7 @@
 namespace vornacle_world::stats_calc {
 
 std::uint32_t round_to_u32(float value) {
-    return vornacle_common::saturating_cast<std::uint32_t>(std::round(value));
+    return vornacle_common::saturating_round<std::uint32_t>(value);
 }
 
 EnchantmentFactors enchantment_factors(std::span<const Enchantment> list, std::uint32_t multiplier_mask,
