@@ -32,6 +32,11 @@ struct CharacterSelectionState {
     std::optional<std::uint32_t> selected_guid;
     std::optional<CharacterOperation> pending_operation;
 
+    // Forgets the pending request and gives the reason to show (empty when none came).
+    std::string handle_boot_account(const std::optional<std::string>& reason);
+    // The kind of a server character error; codes without a name read as None.
+    CharacterErrorKind handle_character_error(std::uint32_t code) const;
+
     friend bool operator==(const CharacterSelectionState&, const CharacterSelectionState&) = default;
 };
 VORNACLE_DESCRIBE(CharacterSelectionState, account, characters, selected_guid, pending_operation)

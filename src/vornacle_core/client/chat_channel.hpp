@@ -34,6 +34,12 @@ struct ChatChannelInfo {
     ChatChannelKind kind = ChatChannelKind::Unknown;
     std::variant<Legacy, Room> identity;
 
+    // A received legacy channel; its kind follows from its single channel bit.
+    static ChatChannelInfo legacy(vornacle_protocol::ChatChannelId channel);
+    // A received room line; its kind follows from the chat type, else from the room.
+    static ChatChannelInfo quorin(vornacle_protocol::QuorinChatChannelId room_id,
+                                  vornacle_protocol::QuorinChatTypeId chat_type, std::uint32_t dispatch_type);
+
     friend bool operator==(const ChatChannelInfo&, const ChatChannelInfo&) = default;
 };
 VORNACLE_DESCRIBE(ChatChannelInfo::Legacy, channel)

@@ -67,6 +67,8 @@ public:
     }
     // The front ends' view of one world event.
     void emit_world_view_projection(const WorldEvent& event);
+    // The player's own movement speeds as the world resolves them now.
+    void emit_self_movement_kinematics_updated();
 
     // --- time ---
     // Records the server's clock in the world and tells the front ends.
@@ -80,6 +82,11 @@ public:
     asio::awaitable<Result<WorldEvents>> handle_message(std::vector<std::uint8_t> payload);
     // Writes the payload as the next dump file when a dump directory is set.
     Result<void> dump_message(std::span<const std::uint8_t> payload);
+
+    // --- sending ---
+    // Numbers the action and sends it through the session; exactly the session's outcome.
+    asio::awaitable<Result<void>> send_game_action(vornacle_protocol::GameAction action);
+    asio::awaitable<Result<void>> send_login_complete();
 
     // Declaration order is release order.
     vornacle_session::Session session;
@@ -101,6 +108,14 @@ private:
 
     ClientRuntime(vornacle_session::Session session, WorldState world, ViewEventSender view_events,
                   std::string account, std::optional<std::filesystem::path> message_dump_dir, ClientState state);
+
+    // The reaction of the runtime itself to a message the world has seen.
+    asio::awaitable<Result<void>> react_to_message(const vornacle_protocol::GameMessage& message);
+    asio::awaitable<Result<void>> react_to_event(const vornacle_protocol::GameEventMessage& message);
+    void on_character_list(const vornacle_protocol::CharacterListData& list);
+    asio::awaitable<Result<void>> on_player_create(vornacle_common::Guid guid);
+    asio::awaitable<Result<void>> on_player_teleport(std::uint16_t teleport_sequence);
+    void set_state(ClientState next);
 
     // Set while an asynchronous operation holds the runtime.
     bool busy_ = false;

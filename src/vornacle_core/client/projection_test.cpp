@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "vornacle_core/client/builder.hpp"
+
+namespace vornacle_core::client {
+namespace {
+
+using vornacle_common::Guid;
+using vornacle_common::PropertyDataId;
+using vornacle_common::PropertyInt;
+using vornacle_common::PropertyUpdate;
+using vornacle_world::WorldEvent;
+using V = ClientViewEvent;
+
+constexpr Guid kPlayer{0x50000001};
+
+std::vector<V> project(ClientRuntime& runtime, const WorldEvent& event) {
+    auto view = runtime.subscribe_client_view_events();
+    runtime.emit_world_view_projection(event);
+    std::vector<V> out;
+    for (auto got = view.try_recv(); std::holds_alternative<V>(got); got = view.try_recv()) out.push_back(std::get<V>(got));
+    return out;
+}
+
+std::vector<std::string_view> kinds(const std::vector<V>& events) {
+    std::vector<std::string_view> out;
+    for (const V& e : events) out.push_back(e.kind_name());
+    return out;
+}
+
+TEST(CoreProjection, OneRowPerWorldEvent) {
+    ClientRuntime runtime = build_test_client(ClientState{ClientState::InWorld{}});
+    runtime.world.player.guid = kPlayer;
+    vornacle_world::Entity player;
+    player.guid = kPlayer;
+    vornacle_world::Entity other;
+    other.guid = Guid{0x70000001};
+    using Kinds = std::vector<std::string_view>;
+    struct Case {
+        WorldEvent event;
+        Kinds expected;
+    };
+    const std::vector<Case> cases{
+        {{WorldEvent::EntityCreated{player}}, {"EntityCreated", "SelfMovementKinematicsUpdated"}},
+        {{WorldEvent::EntityUpdated{player}}, {"EntityUpdated", "SelfMovementKinematicsUpdated"}},
+        {{WorldEvent::EntityCreated{other}}, {"EntityCreated"}},
+        {{WorldEvent::EntityIdentified{player}}, {"EntityIdentified"}},
+        {{WorldEvent::EntityRemoved{kPlayer}}, {"EntityRemoved", "SelfMovementKinematicsUpdated"}},
+        {{WorldEvent::PropertiesUpdated{kPlayer, {{PropertyUpdate::Int{PropertyInt::Level, 3}}}}},
+         {"PropertiesUpdated"}},
+        {{WorldEvent::PropertiesUpdated{kPlayer,
+                                        {{PropertyUpdate::DataId{PropertyDataId::Setup, 0x02000001}},
+                                         {PropertyUpdate::DataId{PropertyDataId::MotionTable, 0x09000001}}}}},
+         {"PropertiesUpdated", "SelfMovementKinematicsUpdated"}},
+        {{WorldEvent::RuntimeBodyChanged{vornacle_world::spatial::SpatialBodyId::entity(Guid{5})}}, {}},
+        {{WorldEvent::PlayerAttributeUpdated{}}, {}},
+        {{WorldEvent::PlayerPositionAccepted{1, 2}}, {}},
+        {{WorldEvent::UseDone{0}}, {}},
+        {{WorldEvent::PlayerDerivedStatsUpdated{}}, {"DerivedStatsUpdated", "VitalsUpdated"}},
+        {{WorldEvent::PlayerTeleportStarted{1}}, {"TeleportStarted"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kinds(project(runtime, c.event)), c.expected) << c.event.kind_name();
+}
+
+TEST(CoreProjection, FellowshipActivityReachesOnlyPlayersInTheWorld) {
+    const WorldEvent event{WorldEvent::FellowshipActivity{{vornacle_world::FellowshipActivity::Left{}}}};
+    for (const ClientState& state : {ClientState{ClientState::Connected{}}, ClientState{ClientState::EnteringWorld{}},
+                                     ClientState{ClientState::CharacterSelection{}}}) {
+        ClientRuntime runtime = build_test_client(state);
+        EXPECT_TRUE(project(runtime, event).empty());
+    }
+    ClientRuntime runtime = build_test_client(ClientState{ClientState::InWorld{}});
+    EXPECT_EQ(project(runtime, event), (std::vector<V>{V{V::FellowshipActivity{{vornacle_world::FellowshipActivity::Left{}}}}}));
+}
+
+TEST(CoreProjection, SpellListsKeepTheirOrderExceptInPlayerInfo) {
+    ClientRuntime runtime = build_test_client(ClientState{ClientState::InWorld{}});
+    EXPECT_EQ(project(runtime, {WorldEvent::SpellLearned{5, std::nullopt, {9, 5, 1}}}),
+              (std::vector<V>{V{V::SpellsUpdated{{9, 5, 1}}}}));
+    EXPECT_EQ(project(runtime, {WorldEvent::SpellRemoved{5, {9, 1}}}), (std::vector<V>{V{V::SpellsUpdated{{9, 1}}}}));
+
+    runtime.world.player.options1 = 0x80000000;
+    runtime.world.player.options2 = 0x100000;
+    vornacle_world::PlayerInfoData info;
+    info.spell_ids = {0x80000001, 9, 5};
+    info.entity.guid = kPlayer;
+    info.vitals = {{std::nullopt, 1, 10}, {std::nullopt, 1, 20}};  // the later record of an id wins
+    const std::vector<V> events = project(runtime, {WorldEvent::PlayerInfoUpdated{info}});
+    EXPECT_EQ(kinds(events), (std::vector<std::string_view>{"PlayerOptionsUpdated", "EnchantmentsUpdated",
+                                                            "DerivedStatsUpdated", "LevelInfoUpdated", "VitalsUpdated",
+                                                            "SpellsUpdated", "EntityCreated",
+                                                            "SelfMovementKinematicsUpdated"}));
+    EXPECT_EQ(events[0], (V{V::PlayerOptionsUpdated{0x80000000, 0x100000}}));
+    EXPECT_EQ(std::get<V::VitalsUpdated>(events[4].value).vitals.at(1).ranks, 20u);
+    EXPECT_EQ(events[5], (V{V::SpellsUpdated{{5, 9, 0x80000001}}}));
+    EXPECT_EQ(std::get<V::EntityCreated>(events[6].value).entity.guid, kPlayer);
+}
+
+}  // namespace
+}  // namespace vornacle_core::client

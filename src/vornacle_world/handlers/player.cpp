@@ -1,0 +1,77 @@
+#include "vornacle_world/handlers/player.hpp"
+
+#include "vornacle_common/overloaded.hpp"
+#include "vornacle_common/sequence.hpp"
+#include "vornacle_world/world_state.hpp"
+
+namespace vornacle_world::handlers::player {
+
+namespace {
+
+using vornacle_protocol::GameEvent;
+using vornacle_protocol::GameMessage;
+
+bool is_player(const WorldState& world, Guid guid) { return world.player.guid != Guid{} && guid == world.player.guid; }
+
+// A motion message of the player: keeps its sequences and stance, and reports a motion
+// the server drives. Declines so that the movement handler applies it to the entity.
+bool player_motion(WorldState& world, const vornacle_protocol::MovementEventData& m, WorldEvents& events) {
+    PlayerState& p = world.player;
+    if (!m.is_autonomous && !vornacle_common::sequence_is_newer(m.server_control_sequence, p.server_control_sequence)) {
+        return true;  // stale: dropped
+    }
+    p.instance_sequence = m.object_instance_sequence;
+    p.server_control_sequence = m.server_control_sequence;
+    p.movement_sequence = m.movement_sequence;
+    if (m.current_style != 0) {
+        if (auto stance = vornacle_protocol::motion_stance_from_interpreted(m.current_style)) p.stance = stance;
+    }
+    if (!m.is_autonomous) events.push_back({WorldEvent::PlayerServerControlledMovement{m}});
+    return false;
+}
+
+}  // namespace
+
+bool handle_message(WorldState& world, const GameMessage& message, WorldEvents& events) {
+    return std::visit(vornacle_common::overloaded{
+                          [&](const GameMessage::UpdateMotion& m) {
+                              return is_player(world, m.data.guid) && player_motion(world, m.data, events);
+                          },
+                          [&](const GameMessage::InventoryRemoveObject& m) {
+                              world.player.inventory.erase(m.data.object_guid);
+                              world.player.equipped.erase(m.data.object_guid);
+                              return false;
+                          },
+                          [](const auto&) { return false; },
+                      },
+                      message.value);
+}
+
+bool handle_event(WorldState& world, const vornacle_protocol::GameEventMessage& message, WorldEvents&) {
+    PlayerState& p = world.player;
+    return std::visit(vornacle_common::overloaded{
+                          [&](const GameEvent::InventoryPutObjInContainer& e) {
+                              const Guid container = e.data.container_guid;
+                              if (is_player(world, container) || p.inventory.contains(container)) {
+                                  p.inventory.insert(e.data.item_guid);
+                              }
+                              return false;
+                          },
+                          [&](const GameEvent::InventoryPutObjectIn3D& e) {
+                              p.inventory.erase(e.data.object_guid);
+                              p.equipped.erase(e.data.object_guid);
+                              return false;
+                          },
+                          [&](const GameEvent::WieldObject& e) {
+                              if (is_player(world, message.target)) {
+                                  p.inventory.insert(e.data.object_guid);
+                                  p.equipped.insert_or_assign(e.data.object_guid, e.data.equip_mask);
+                              }
+                              return false;
+                          },
+                          [](const auto&) { return false; },
+                      },
+                      message.event.value);
+}
+
+}  // namespace vornacle_world::handlers::player

@@ -1,0 +1,116 @@
+#include "vornacle_world/handlers/routing.hpp"
+
+#include <gtest/gtest.h>
+
+#include "vornacle_world/world_state.hpp"
+
+namespace vornacle_world {
+namespace {
+
+using vornacle_protocol::GameEvent;
+using vornacle_protocol::GameEventMessage;
+using vornacle_protocol::GameMessage;
+using vornacle_protocol::MovementEventData;
+using vornacle_protocol::WeenieError;
+
+constexpr Guid kPlayer{0x50000001};
+
+GameMessage event_message(GameEvent event, Guid target = kPlayer) {
+    return GameMessage{GameMessage::GameEvent{GameEventMessage{target, 1, std::move(event)}}};
+}
+
+GameMessage motion(std::uint16_t server_control, bool autonomous, std::uint16_t style = 0) {
+    MovementEventData m;
+    m.guid = kPlayer;
+    m.object_instance_sequence = 4;
+    m.movement_sequence = 9;
+    m.server_control_sequence = server_control;
+    m.is_autonomous = autonomous;
+    m.current_style = style;
+    return GameMessage{GameMessage::UpdateMotion{m}};
+}
+
+TEST(WorldRouting, PlayerMotionKeepsOnlyNewerServerControl) {
+    WorldState world = WorldState::synthetic();
+    world.player.guid = kPlayer;
+    world.player.server_control_sequence = 65535;
+
+    // Newer across the wrap: recorded and reported as server-controlled movement.
+    WorldEvents events = world.handle_message(motion(0, false, 0x49));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<WorldEvent::PlayerServerControlledMovement>(events[0].value));
+    EXPECT_EQ(world.player.server_control_sequence, 0);
+    EXPECT_EQ(world.player.movement_sequence, 9);
+    EXPECT_EQ(world.player.instance_sequence, 4);
+    EXPECT_EQ(world.player.stance, vornacle_protocol::MotionStance::Magic);
+
+    // The same sequence again: dropped.
+    world.player.movement_sequence = 0;
+    EXPECT_TRUE(world.handle_message(motion(0, false)).empty());
+    EXPECT_EQ(world.player.movement_sequence, 0);
+
+    // The player's own motion echoed: recorded, not reported.
+    EXPECT_TRUE(world.handle_message(motion(0, true)).empty());
+    EXPECT_EQ(world.player.movement_sequence, 9);
+
+    // Another object's motion leaves the player alone.
+    world.player.guid = Guid{0x50000002};
+    EXPECT_TRUE(world.handle_message(motion(7, false)).empty());
+    EXPECT_EQ(world.player.server_control_sequence, 0);
+}
+
+TEST(WorldRouting, ServerNoticesBecomeEvents) {
+    WorldState world = WorldState::synthetic();
+    struct Case {
+        GameEvent event;
+        WorldEvent expected;
+    };
+    const std::vector<Case> cases{
+        {{GameEvent::WeenieError{{WeenieError{0x36}}}}, {WorldEvent::WeenieError{0x36}}},
+        {{GameEvent::WeenieErrorWithString{{WeenieError{0x4E}, "Ayla"}}}, {WorldEvent::WeenieErrorWithString{0x4E, "Ayla"}}},
+        {{GameEvent::UseDone{{WeenieError{0}}}}, {WorldEvent::UseDone{0}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(world.handle_message(event_message(c.event)), WorldEvents{c.expected});
+}
+
+TEST(WorldRouting, OwnershipEventsKeepThePlayersSets) {
+    WorldState world = WorldState::synthetic();
+    world.player.guid = kPlayer;
+    const Guid pack{0x70000001}, coin{0x70000002}, sword{0x70000003}, stray{0x70000004};
+
+    world.handle_message(event_message(GameEvent{GameEvent::InventoryPutObjInContainer{{pack, kPlayer, 0, 1}}}));
+    world.handle_message(event_message(GameEvent{GameEvent::InventoryPutObjInContainer{{coin, pack, 0, 0}}}));
+    world.handle_message(event_message(GameEvent{GameEvent::InventoryPutObjInContainer{{stray, Guid{9}, 0, 0}}}));
+    world.handle_message(
+        event_message(GameEvent{GameEvent::WieldObject{{sword, vornacle_common::EquipMask::MELEE_WEAPON}}}));
+    world.handle_message(
+        event_message(GameEvent{GameEvent::WieldObject{{stray, vornacle_common::EquipMask::SHIELD}}}, Guid{9}));
+    EXPECT_EQ(world.player.inventory, (std::set<Guid>{pack, coin, sword}));
+    EXPECT_EQ(world.player.equipped.size(), 1u);
+
+    world.handle_message(event_message(GameEvent{GameEvent::InventoryPutObjectIn3D{{sword}}}));
+    world.handle_message(GameMessage{GameMessage::InventoryRemoveObject{{coin}}});
+    EXPECT_EQ(world.player.inventory, (std::set<Guid>{pack}));
+    EXPECT_TRUE(world.player.equipped.empty());
+}
+
+TEST(WorldRouting, LearnedSpellsGetTheirCatalogName) {
+    vornacle_dat::file_type::SpellBase spell;
+    spell.name = "Strength Self I";
+    SpellTable table;
+    table.spells.emplace(2, spell);
+    auto bootstrap = std::make_shared<const WorldBootstrap>(
+        WorldBootstrap::make(SkillTable{}, table, XpTable{}, MotionKinematics{}, SoulEmoteCatalog{}));
+    WorldState world = WorldState::new_with_spatial_physics(bootstrap, std::make_shared<spatial::BasicSpatialPhysics>());
+
+    WorldEvents events{{WorldEvent::SpellLearned{0x80000002, std::nullopt, {2}}},
+                       {WorldEvent::SpellLearned{3, std::nullopt, {2, 3}}},
+                       {WorldEvent::SpellLearned{2, std::string("kept"), {2}}}};
+    handlers::routing::resolve_spell_names(world, events);
+    EXPECT_EQ(std::get<WorldEvent::SpellLearned>(events[0].value).name, "Strength Self I");
+    EXPECT_EQ(std::get<WorldEvent::SpellLearned>(events[1].value).name, std::nullopt);
+    EXPECT_EQ(std::get<WorldEvent::SpellLearned>(events[2].value).name, "kept");
+}
+
+}  // namespace
+}  // namespace vornacle_world
