@@ -178,8 +178,10 @@ TEST_F(WorldSpatialPhysics, ProjectPoseCrossesLandblocksOutdoorsAndKeepsIndoorCe
         EXPECT_NEAR(out.coords.z, c.coords.z, 1e-3f) << fmt::format("{}", c.pose);
         EXPECT_EQ(out.rotation, c.pose.rotation);
     }
-    // An offset that is not a number moves nothing.
+    // An offset that is not a number moves nothing; one beyond any landblock saturates the index.
     EXPECT_EQ(project_pose_by_offset(at(0x10100001, 10, 5), {std::nanf(""), 1, 0}, false, 0), at(0x10100001, 10, 5));
+    EXPECT_EQ(project_pose_by_offset(at(0x10100001, 10, 5), {1e30f, 0, 0}, false, 0).landblock_id >> 16, 0xFF10u);
+    EXPECT_EQ(project_pose_by_offset(at(0x10100001, 10, 5), {-INFINITY, 0, 0}, false, 0).landblock_id >> 16, 0x0010u);
 }
 
 }  // namespace
