@@ -13,33 +13,12 @@ namespace vornacle_world::spatial {
 namespace {
 
 using vornacle_common::Quaternion;
+using vornacle_common::wrap_heading;
+using vornacle_common::wrap_heading_difference;
 
 constexpr float kStepThreshold = 1.1920929e-7f;
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
 constexpr float kLocalDriveRadius = 0.4f;
 constexpr float kMinHeadingDeltaSquared = 1e-4f;
-
-float wrap_heading(float heading) {
-    float r = std::fmod(heading, kTwoPi);
-    if (r < 0.0f) r += kTwoPi;
-    return r;
-}
-
-float wrap_heading_difference(float difference) {
-    float r = wrap_heading(difference);
-    if (r <= -kPi) r += kTwoPi;
-    if (r > kPi) r -= kTwoPi;
-    return r;
-}
-
-Quaternion rotation_of(float heading) {
-    const float half = (heading * -57.29578f + 450.0f) * 0.017453292f * 0.5f;
-    const float c = std::cos(half);
-    const float s = std::sin(half);
-    if (c < 0.0f) return {-c, 0.0f, 0.0f, -s};
-    return {c, 0.0f, 0.0f, s};
-}
 
 constexpr bool is_indoor(std::uint32_t cell) { return (cell & 0xFF00u) != 0; }
 
@@ -112,7 +91,7 @@ SolvedBodyKinematics advance_body_kinematics(const SolveBodyInput& input, float 
     pose.coords.x += velocity.x * dt;
     pose.coords.y += velocity.y * dt;
     pose.coords.z += velocity.z * dt;
-    pose.rotation = rotation_of(heading);
+    pose.rotation = Quaternion::from_heading(heading);
     return {input.body_id, pose, velocity, omega, input.contact, std::nullopt};
 }
 
@@ -127,7 +106,7 @@ SolvedBodyKinematics advance_grounded_body_kinematics(const SolveBodyInput& inpu
 
     const float heading = wrap_heading(h0 + desired_local_omega.z * dt);
     WorldPosition pose = project_pose_by_offset(input.pose, world * dt, false, 0);
-    pose.rotation = rotation_of(heading);
+    pose.rotation = Quaternion::from_heading(heading);
     return {input.body_id, pose, world, desired_local_omega, input.contact, std::nullopt};
 }
 
@@ -182,7 +161,7 @@ SolvedBodyKinematics solve_self_player_local_drive(const SolveBodyInput& input, 
     const bool prefer_indoor = control.target_hint.has_value();
     WorldPosition pose =
         project_pose_by_offset(input.pose, step, prefer_indoor, prefer_indoor ? control.target_hint->landblock_id : 0);
-    pose.rotation = rotation_of(target);
+    pose.rotation = Quaternion::from_heading(target);
     const Vector3 omega{0.0f, 0.0f, wrap_heading_difference(target - current) / dt};
     return {input.body_id, pose, velocity, omega, control.force_grounded ? SpatialContact::Grounded : contact,
             RuntimeBodyMode::AuthoritativeOnly};

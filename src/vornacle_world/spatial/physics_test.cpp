@@ -14,12 +14,7 @@ using namespace std::chrono_literals;
 using vornacle_common::Quaternion;
 
 // The rotation the solver writes for a heading: pure yaw with w >= 0.
-Quaternion yaw(float heading) {
-    const float half = (heading * -57.29578f + 450.0f) * 0.017453292f * 0.5f;
-    const float c = std::cos(half);
-    const float s = std::sin(half);
-    return c < 0 ? Quaternion{-c, 0, 0, -s} : Quaternion{c, 0, 0, s};
-}
+Quaternion yaw(float heading) { return Quaternion::from_heading(heading); }
 
 WorldPosition at(std::uint32_t cell, float x, float y, float z = 0.0f, float heading = 1.0f) {
     return {cell, {x, y, z}, yaw(heading)};
