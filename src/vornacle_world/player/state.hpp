@@ -77,7 +77,6 @@ struct PlayerState {
     std::uint16_t teleport_sequence = 0;
     std::uint16_t force_position_sequence = 0;
     std::uint16_t position_sequence = 0;
-    std::uint16_t movement_sequence = 0;
     std::optional<bool> grounded;  // none while unknown
     // What the local movement reads and keeps of the player between server updates.
     std::uint16_t movement_sequence = 0;
