@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 
 #include <fmt/format.h>
@@ -19,6 +20,29 @@ constexpr std::array<char32_t, 32> kHighControls = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
+
+// The UTF-8 form of every byte 0x80-0xFF: its bytes, padded to four, and how many
+// more than one it takes.
+struct Utf8Form {
+    std::array<char, 4> bytes{};
+    std::uint8_t extra = 0;
+};
+
+constexpr std::array<Utf8Form, 128> kHighUtf8 = [] {
+    std::array<Utf8Form, 128> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const char32_t cp = i < 0x20 ? kHighControls[i] : char32_t(0x80 + i);
+        Utf8Form& f = table[i];
+        if (cp < 0x800) {
+            f.bytes = {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F)), 0, 0};
+            f.extra = 1;
+        } else {
+            f.bytes = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F)), 0};
+            f.extra = 2;
+        }
+    }
+    return table;
+}();
 
 void append_utf8(std::string& out, char32_t cp) { utf8::append(static_cast<std::uint32_t>(cp), std::back_inserter(out)); }
 
@@ -46,17 +70,27 @@ std::string valid_utf8(std::string_view text) {
 }  // namespace
 
 std::string decode_windows1252(std::span<const std::uint8_t> bytes) {
+    // One pass sizes the output exactly, the second copies ASCII runs and each high byte's
+    // ready-made UTF-8 from the table: no growth, no per-character encoding.
+    std::size_t size = bytes.size();
+    for (const std::uint8_t b : bytes) size += kHighUtf8[b & 0x7F].extra & -std::size_t(b >> 7);
     std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        // Runs of ASCII are their own encoding.
-        const std::size_t run = i;
-        while (i < bytes.size() && bytes[i] < 0x80) ++i;
-        out.append(reinterpret_cast<const char*>(bytes.data() + run), i - run);
-        if (i == bytes.size()) break;
-        const std::uint8_t b = bytes[i];
-        append_utf8(out, b < 0xA0 ? kHighControls[b - 0x80] : char32_t(b));
-    }
+    // Three bytes of slack let every table form be copied as four.
+    out.resize_and_overwrite(size + 3, [&](char* dst, std::size_t) {
+        char* const start = dst;
+        for (std::size_t i = 0; i < bytes.size();) {
+            // Runs of ASCII are their own encoding.
+            const std::size_t run = i;
+            while (i < bytes.size() && bytes[i] < 0x80) ++i;
+            std::memcpy(dst, bytes.data() + run, i - run);
+            dst += i - run;
+            if (i == bytes.size()) break;
+            const Utf8Form& form = kHighUtf8[bytes[i++] - 0x80];
+            std::memcpy(dst, form.bytes.data(), 4);  // the table pads every form to four bytes
+            dst += form.extra + 1;
+        }
+        return static_cast<std::size_t>(dst - start);
+    });
     return out;
 }
 

@@ -111,10 +111,13 @@ public:
     // need not exist: the cursor may pass the end, and later reads then fail as short.
     void align4() { cursor_ = (cursor_ + 3) & ~std::size_t{3}; }
 
-    // A count of records that each take at least `min_size` bytes, as a capacity to
-    // reserve: never more than the remaining bytes could hold.
+    // A count of records that each take at least `min_size` bytes, as a first capacity to
+    // reserve: never more than the remaining bytes could hold, nor more than
+    // kFirstReservation items. An item may be far larger in memory than on the wire, so a
+    // long list grows as its items are actually read rather than on the count's word.
+    static constexpr std::size_t kFirstReservation = 64;
     std::size_t reserve_bound(std::size_t count, std::size_t min_size) const {
-        return std::min(count, remaining() / std::max<std::size_t>(min_size, 1));
+        return std::min({count, remaining() / std::max<std::size_t>(min_size, 1), kFirstReservation});
     }
 
 private:
@@ -355,6 +358,26 @@ void write_hashed_table(Writer& w, const Map& map, std::uint16_t buckets, WriteV
 template <class Map>
 void write_hashed_table(Writer& w, const Map& map, std::uint16_t buckets) {
     write_hashed_table(w, map, buckets, [](Writer& out, const auto& value) { out.write(value); });
+}
+
+// Each entry handed to `on_entry(key word, value)` in wire order as it is read, with no list
+// in between; `reserve(n)` first hears how many entries the bytes could hold, so the
+// destination grows once. False when the table is cut short or a value is refused (the
+// entries before it have been handed over).
+template <class V, class Reserve, class ReadValue, class OnEntry>
+bool read_hashed_table_each(Reader& r, std::size_t min_value_size, Reserve&& reserve, ReadValue&& read_value,
+                            OnEntry&& on_entry) {
+    const auto count = read_hashed_table_count(r);
+    if (!count) return false;
+    reserve(r.reserve_bound(*count, 4 + min_value_size));
+    for (std::size_t i = 0; i < *count; ++i) {
+        auto key = r.scalar<std::uint32_t>();
+        if (!key) return false;
+        std::optional<V> value = read_value(r);
+        if (!value) return false;
+        on_entry(*key, std::move(*value));
+    }
+    return true;
 }
 
 // The entries in wire order; the record decides what a repeated key does.

@@ -174,5 +174,15 @@ TEST(ProtocolCodec, HashedTableWritesBucketOrderAndReadsWireOrder) {
     EXPECT_EQ((read_hashed_table<Guid, std::uint32_t>(h)), std::nullopt);
 }
 
+// A count reserves no more than the bytes could hold and no more than a few items: an
+// item far larger in memory than on the wire must not turn a big count into a huge reservation.
+TEST(ProtocolCodec, FirstReservationIsBoundedByBytesAndItems) {
+    const Bytes bytes(1 << 20, 0);
+    Reader r(bytes);
+    EXPECT_EQ(r.reserve_bound(10, 8), 10u);
+    EXPECT_EQ(r.reserve_bound(1u << 30, 1u << 19), 2u);
+    EXPECT_LE(r.reserve_bound(1u << 20, 8), Reader::kFirstReservation);
+}
+
 }  // namespace
 }  // namespace vornacle_protocol

@@ -20,7 +20,7 @@
 //     };
 //
 // Records whose fields are all unconditional and as wide as they travel have a shorter
-// form in record.hpp; this one is for narrow and flag-selected fields.
+// declaration in record.hpp, which expands to a list of this kind.
 //
 // Conditions are evaluated as the list reaches them, so a condition may test a field
 // read earlier in the same list; compute none of them ahead of the list.
@@ -201,7 +201,7 @@ struct List32 {
         if (!count) return std::nullopt;
         if (std::uint64_t{*count} * MinSize > r.remaining()) return std::nullopt;
         T list;
-        list.reserve(*count);
+        list.reserve(r.reserve_bound(*count, MinSize));
         for (std::uint32_t i = 0; i < *count; ++i) {
             auto item = r.read<typename T::value_type>();
             if (!item) return std::nullopt;
@@ -342,15 +342,25 @@ void write_fields(Writer& w, const T& record) {
     T::fields(io, record);
 }
 
+// Reads the record into `out` where it lives; false, with the cursor where it was, when
+// a field fails (`out` is then valid but unspecified). Fields the list does not select
+// start from their defaults, as in a new record.
+template <class T>
+bool read_fields_into(Reader& r, T& out) {
+    const std::size_t start = r.cursor();
+    out = T{};
+    FieldReader io(r);
+    if (T::fields(io, out)) return true;
+    r.set_cursor(start);
+    return false;
+}
+
 // The record, or none with the cursor where it was.
 template <class T>
 std::optional<T> read_fields(Reader& r) {
-    const std::size_t start = r.cursor();
-    T record{};
-    FieldReader io(r);
-    if (T::fields(io, record)) return record;
-    r.set_cursor(start);
-    return std::nullopt;
+    std::optional<T> record(std::in_place);
+    if (!read_fields_into(r, *record)) return std::nullopt;
+    return record;
 }
 
 }  // namespace vornacle_protocol
@@ -360,5 +370,8 @@ std::optional<T> read_fields(Reader& r) {
     void pack(::vornacle_protocol::Writer& w) const { ::vornacle_protocol::write_fields(w, *this); } \
     static std::optional<Type> unpack(::vornacle_protocol::Reader& r) {                              \
         return ::vornacle_protocol::read_fields<Type>(r);                                            \
+    }                                                                                                 \
+    static bool unpack_into(::vornacle_protocol::Reader& r, Type& out) {                             \
+        return ::vornacle_protocol::read_fields_into(r, out);                                        \
     }                                                                                                 \
     friend bool operator==(const Type&, const Type&) = default;

@@ -4,8 +4,9 @@
 //     VORNACLE_WIRE_RECORD(DropItemActionData, (Guid, item_guid))
 //     VORNACLE_WIRE_RECORD(AddToTradeActionData, (Guid, item_guid), (std::uint32_t, trade_slot))
 //
-// gives the struct, its pack/unpack (no value when any field runs short), equality
-// and its debug form. `Bool32` is a truth value carried in a u32; `std::string` travels as string16.
+// gives the struct, its pack/unpack/unpack_into (no value when any field runs short),
+// equality and its debug form. It is a shorthand over the field-list form of fields.hpp:
+// one mechanism reads and writes every record. `Bool32` is a truth value carried in a u32; `std::string` travels as string16.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 #include "vornacle_common/describe.hpp"
 #include "vornacle_protocol/codec.hpp"
+#include "vornacle_protocol/fields.hpp"
 
 namespace vornacle_protocol {
 
@@ -100,24 +102,20 @@ struct Codec<CountedList<T, MinSize>> {
 #define VORNACLE_WR_DECL_(type, name) type name{};
 #define VORNACLE_WR_DECL(f) VORNACLE_WR_DECL_ f
 #define VORNACLE_WR_NAME_(type, name) name
-#define VORNACLE_WR_PACK(f) w.write(VORNACLE_WR_NAME_ f);
-#define VORNACLE_WR_READ(f) &&::vornacle_protocol::read_into(r, v.VORNACLE_WR_NAME_ f)
+#define VORNACLE_WR_FIELD(f) &&io(::vornacle_protocol::wire::whole, self.VORNACLE_WR_NAME_ f)
 #define VORNACLE_WR_DESCRIBE(f) d.field(VORNACLE_WR_STR_(VORNACLE_WR_NAME_ f), v.VORNACLE_WR_NAME_ f);
 #define VORNACLE_WR_STR_(x) VORNACLE_WR_STR2_(x)
 #define VORNACLE_WR_STR2_(x) #x
 
+// A shorthand for a field list in which every field is `wire::whole`.
 #define VORNACLE_WIRE_RECORD(Name, ...)                                                                  \
     struct Name {                                                                                        \
         VORNACLE_FOR_EACH(VORNACLE_WR_DECL, __VA_ARGS__)                                                 \
-        void pack([[maybe_unused]] ::vornacle_protocol::Writer& w) const {                               \
-            VORNACLE_FOR_EACH(VORNACLE_WR_PACK, __VA_ARGS__)                                             \
+        template <class Io, class Self>                                                                  \
+        static bool fields([[maybe_unused]] Io& io, [[maybe_unused]] Self& self) {                       \
+            return true VORNACLE_FOR_EACH(VORNACLE_WR_FIELD, __VA_ARGS__);                               \
         }                                                                                                \
-        static std::optional<Name> unpack([[maybe_unused]] ::vornacle_protocol::Reader& r) {             \
-            Name v;                                                                                      \
-            if (!(true VORNACLE_FOR_EACH(VORNACLE_WR_READ, __VA_ARGS__))) return std::nullopt;           \
-            return v;                                                                                    \
-        }                                                                                                \
-        friend bool operator==(const Name&, const Name&) = default;                                      \
+        VORNACLE_FIELD_RECORD(Name)                                                                      \
         friend void describe_to(::vornacle_common::DebugWriter& d, const Name& v) {                      \
             d.begin(#Name);                                                                              \
             VORNACLE_FOR_EACH(VORNACLE_WR_DESCRIBE, __VA_ARGS__)                                         \

@@ -22,6 +22,7 @@
 #include <variant>
 
 #include "vornacle_common/describe.hpp"
+#include "vornacle_protocol/boxed.hpp"
 #include "vornacle_protocol/codec.hpp"
 
 namespace vornacle_protocol::envelope {
@@ -62,45 +63,86 @@ concept TakesEventHeader = requires(Reader& r, Guid g, std::uint32_t s) {
 template <class Alt>
 concept HasForm = requires { typename Alt::Form; };
 
+// A record that can be decoded into an existing value, reusing what it holds:
+// `static bool unpack_into(Reader&, T&)`, or with the event header after the reader.
+// On failure the value is valid but unspecified; the caller restores the cursor.
+// The signature is matched exactly, so a record does not inherit its base's form.
 template <class Payload>
-std::optional<Payload> read_payload(Reader& r, const EventHeader& header) {
-    if constexpr (TakesEventHeader<Payload>) {
-        const auto start = r.cursor();
-        auto payload = Payload::unpack(r, header.target, header.sequence);
-        if (!payload) r.set_cursor(start);
-        return payload;
+concept UnpacksInto = requires { static_cast<bool (*)(Reader&, Payload&)>(&Payload::unpack_into); };
+template <class Payload>
+concept UnpacksIntoWithHeader =
+    requires { static_cast<bool (*)(Reader&, Payload&, Guid, std::uint32_t)>(&Payload::unpack_into); };
+
+// Decodes a payload into `out` where it lives; false, with the cursor restored, when it fails.
+template <class Payload>
+bool read_payload_into(Reader& r, const EventHeader& header, Payload& out) {
+    if constexpr (is_boxed<Payload>::value) {
+        return read_payload_into(r, header, *out);
     } else {
-        return r.read<Payload>();
+        const auto start = r.cursor();
+        bool ok = false;
+        if constexpr (UnpacksIntoWithHeader<Payload>) {
+            ok = Payload::unpack_into(r, out, header.target, header.sequence);
+        } else if constexpr (UnpacksInto<Payload>) {
+            ok = Payload::unpack_into(r, out);
+        } else {
+            std::optional<Payload> payload;
+            if constexpr (TakesEventHeader<Payload>) {
+                payload = Payload::unpack(r, header.target, header.sequence);
+            } else {
+                payload = r.read<Payload>();
+            }
+            ok = payload.has_value();
+            if (ok) out = std::move(*payload);
+        }
+        if (!ok) r.set_cursor(start);
+        return ok;
     }
 }
 
 template <class Payload>
 void write_payload(Writer& w, const Payload& payload) {
-    if constexpr (Wire<Payload>) {
+    if constexpr (is_boxed<Payload>::value) {
+        write_payload(w, *payload);
+    } else if constexpr (Wire<Payload>) {
         w.write(payload);
     } else {
         payload.pack(w);  // a record that reads with the event header writes without it
     }
 }
 
-// Reads the alternative whose opcode has just been read: its payload, if any.
-template <class Alt>
-std::optional<Alt> read_alternative(Reader& r, const EventHeader& header) {
+// Reads the alternative whose opcode has just been read into `value`: the alternative is
+// constructed where it lives (or reused when it is already the one held) and its payload
+// decoded into it.
+template <class Alt, class Variant>
+bool read_alternative_into(Reader& r, const EventHeader& header, Variant& value) {
+    Alt* alt = std::get_if<Alt>(&value);
+    if (alt == nullptr) alt = &value.template emplace<Alt>();
     if constexpr (HasForm<Alt>) {
         auto form = r.read<typename Alt::Form>();
-        if (!form) return std::nullopt;
+        if (!form) return false;
         if constexpr (requires { form->update; }) {
-            return Alt{std::move(form->update)};
+            alt->data = std::move(form->update);
         } else {
-            return Alt{std::move(static_cast<decltype(Alt::data)&>(*form))};  // the form derives from the record
+            alt->data = std::move(static_cast<decltype(Alt::data)&>(*form));  // the form derives from the record
         }
+        return true;
     } else if constexpr (HasPayload<Alt>) {
-        auto payload = read_payload<decltype(Alt::data)>(r, header);
-        if (!payload) return std::nullopt;
-        return Alt{std::move(*payload)};
+        return read_payload_into(r, header, alt->data);
     } else {
-        return Alt{};
+        return true;
     }
+}
+
+// The rest of the slice kept verbatim as Unknown, reusing a buffer the value already holds.
+template <class Variant>
+void read_unknown_into(std::uint32_t opcode, Reader& r, Variant& value) {
+    Unknown* unknown = std::get_if<Unknown>(&value);
+    if (unknown == nullptr) unknown = &value.template emplace<Unknown>();
+    const auto rest = r.rest();
+    unknown->opcode = opcode;
+    unknown->data.assign(rest.begin(), rest.end());
+    r.set_cursor(r.data().size());
 }
 
 // Writes the opcode of the alternative held, then its payload.
@@ -149,58 +191,102 @@ constexpr std::uint32_t opcode_of() {
 template <class Variant>
 struct Table;
 
-// The opcode table of a variant whose alternatives end with Unknown.
+// The opcode table of a variant whose alternatives end with Unknown. A lookup is one
+// multiplicative hash into a small slot array found at compile time so that no two
+// opcodes share a slot: constant time, one probe, no search.
 template <class... Alts>
 struct Table<std::variant<Alts...>> {
     using Variant = std::variant<Alts...>;
     static constexpr std::size_t kSize = (std::size_t{0} + ... + std::size_t{in_table<Alts>()});
+    static_assert(sizeof...(Alts) < 0xFF, "an alternative index must fit a slot byte");
 
-    struct Entry {
-        std::uint32_t opcode;
-        std::size_t index;
-    };
-
-    // Sorted by opcode once, at compile time: a lookup is a binary search.
-    static constexpr std::array<Entry, kSize> kEntries = [] {
-        std::array<Entry, kSize> entries{};
-        std::size_t n = 0, i = 0;
-        ((in_table<Alts>() ? (entries[n++] = Entry{opcode_of<Alts>(), i}, ++i) : ++i), ...);
-        std::sort(entries.begin(), entries.end(), [](Entry a, Entry b) { return a.opcode < b.opcode; });
-        return entries;
-    }();
+    // Every alternative's opcode, by its position in the variant.
+    static constexpr std::array<std::uint32_t, sizeof...(Alts)> kOpcodes = {opcode_of<Alts>()...};
+    static constexpr std::array<bool, sizeof...(Alts)> kInTable = {in_table<Alts>()...};
 
     static_assert(
         [] {
-            for (std::size_t i = 1; i < kSize; ++i)
-                if (kEntries[i - 1].opcode == kEntries[i].opcode) return false;
+            for (std::size_t i = 0; i < kOpcodes.size(); ++i)
+                for (std::size_t j = i + 1; j < kOpcodes.size(); ++j)
+                    if (kInTable[i] && kInTable[j] && kOpcodes[i] == kOpcodes[j]) return false;
             return true;
         }(),
         "two alternatives share an opcode");
 
-    using ReadFn = std::optional<Variant> (*)(Reader&, const EventHeader&);
+    static constexpr std::uint8_t kEmpty = 0xFF;
+    static constexpr unsigned kMaxSlotBits = 12;
+
+    struct Hash {
+        std::uint32_t multiplier = 0;
+        unsigned bits = 0;
+        constexpr std::size_t slot(std::uint32_t opcode) const {
+            return static_cast<std::uint32_t>(opcode * multiplier) >> (32 - bits);
+        }
+    };
+
+    // The smallest slot array, and a multiplier for it, under which no two opcodes collide.
+    static constexpr Hash kHash = [] {
+        unsigned bits = 1;
+        while ((std::size_t{1} << bits) < 2 * kSize) ++bits;
+        for (; bits <= kMaxSlotBits; ++bits) {
+            std::uint32_t multiplier = 0x9E3779B1u;
+            for (int attempt = 0; attempt < 64; ++attempt) {
+                const Hash hash{multiplier | 1u, bits};
+                std::array<bool, std::size_t{1} << kMaxSlotBits> used{};
+                bool clash = false;
+                for (std::size_t i = 0; i < kOpcodes.size() && !clash; ++i) {
+                    if (!kInTable[i]) continue;
+                    const std::size_t slot = hash.slot(kOpcodes[i]);
+                    clash = used[slot];
+                    used[slot] = true;
+                }
+                if (!clash) return hash;
+                multiplier = multiplier * 1664525u + 1013904223u;
+            }
+        }
+        return Hash{};
+    }();
+    static_assert(kHash.bits != 0, "no collision-free opcode hash within the slot limit");
+
+    static constexpr std::array<std::uint8_t, std::size_t{1} << kHash.bits> kSlots = [] {
+        std::array<std::uint8_t, std::size_t{1} << kHash.bits> slots{};
+        slots.fill(kEmpty);
+        for (std::size_t i = 0; i < kOpcodes.size(); ++i) {
+            if (kInTable[i]) slots[kHash.slot(kOpcodes[i])] = static_cast<std::uint8_t>(i);
+        }
+        return slots;
+    }();
+
+    using ReadFn = bool (*)(Reader&, const EventHeader&, Variant&);
 
     // Indexed by the alternative's position in the variant.
-    static constexpr std::array<ReadFn, sizeof...(Alts)> kReaders = {+[](Reader& r, const EventHeader& header)
-                                                                           -> std::optional<Variant> {
-        auto alt = read_alternative<Alts>(r, header);
-        if (!alt) return std::nullopt;
-        return Variant{std::move(*alt)};
-    }...};
+    static constexpr std::array<ReadFn, sizeof...(Alts)> kReaders = {&read_alternative_into<Alts, Variant>...};
 
-    static std::optional<std::size_t> find(std::uint32_t opcode) {
-        auto it = std::lower_bound(kEntries.begin(), kEntries.end(), opcode,
-                                   [](Entry e, std::uint32_t op) { return e.opcode < op; });
-        if (it == kEntries.end() || it->opcode != opcode) return std::nullopt;
-        return it->index;
+    // The position in the variant of the alternative with this opcode.
+    static constexpr std::optional<std::size_t> find(std::uint32_t opcode) {
+        const std::uint8_t index = kSlots[kHash.slot(opcode)];
+        if (index == kEmpty || kOpcodes[index] != opcode) return std::nullopt;
+        return index;
+    }
+
+    // Decodes into `value` where it lives: the payload of the alternative at `index` (as
+    // `find` gave it; false when it fails), or with no index the rest of the slice as Unknown.
+    static bool read_into(std::optional<std::size_t> index, std::uint32_t opcode, Reader& r, Variant& value,
+                          const EventHeader& header = {}) {
+        if (!index) {
+            read_unknown_into(opcode, r, value);
+            return true;
+        }
+        return kReaders[*index](r, header, value);
     }
 
     // Reads the payload of a known opcode (no value when it fails), or keeps the
     // rest of the slice as Unknown.
     static std::optional<Variant> read(std::uint32_t opcode, Reader& r, const EventHeader& header = {}) {
-        if (auto index = find(opcode)) return kReaders[*index](r, header);
-        auto rest = r.rest();
-        r.set_cursor(r.data().size());
-        return Variant{Unknown{opcode, Bytes(rest.begin(), rest.end())}};
+        // Built as Unknown, the one alternative that is always cheap to construct.
+        std::optional<Variant> value(std::in_place, std::in_place_index<sizeof...(Alts) - 1>);
+        if (!read_into(find(opcode), opcode, r, *value, header)) return std::nullopt;
+        return value;
     }
 };
 

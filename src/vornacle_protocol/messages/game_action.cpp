@@ -9,13 +9,21 @@ void GameActionMessage::pack(Writer& w) const {
     envelope::write_alternative(w, action.value);
 }
 
-std::optional<GameActionMessage> GameActionMessage::unpack(Reader& r) {
-    if (r.remaining() < 8) return std::nullopt;
-    const auto sequence = *r.scalar<std::uint32_t>();
+bool GameActionMessage::unpack_into(Reader& r, GameActionMessage& out) {
+    if (r.remaining() < 8) return false;
+    const auto start = r.cursor();
+    out.sequence = *r.scalar<std::uint32_t>();
     const auto opcode = *r.scalar<std::uint32_t>();
-    auto action = envelope::Table<GameAction::Value>::read(opcode, r);
-    if (!action) return std::nullopt;
-    return GameActionMessage{sequence, GameAction{std::move(*action)}};
+    using Table = envelope::Table<GameAction::Value>;
+    if (Table::read_into(Table::find(opcode), opcode, r, out.action.value)) return true;
+    r.set_cursor(start);
+    return false;
+}
+
+std::optional<GameActionMessage> GameActionMessage::unpack(Reader& r) {
+    std::optional<GameActionMessage> message(std::in_place);
+    if (!unpack_into(r, *message)) return std::nullopt;
+    return message;
 }
 
 }  // namespace vornacle_protocol

@@ -122,6 +122,8 @@ struct GameActionMessage {
     void pack(Writer& w) const;
     // Unknown action opcodes are kept silently with the rest of the slice.
     static std::optional<GameActionMessage> unpack(Reader& r);
+    // The same, decoded into `out` where it lives; on failure `out` is valid but unspecified.
+    static bool unpack_into(Reader& r, GameActionMessage& out);
 
     friend bool operator==(const GameActionMessage&, const GameActionMessage&) = default;
 };

@@ -17,18 +17,26 @@ void GameEventMessage::pack(Writer& w) const {
     envelope::write_alternative(w, event.value);
 }
 
-std::optional<GameEventMessage> GameEventMessage::unpack(Reader& r) {
-    if (r.remaining() < 12) return std::nullopt;
-    const Guid target = *r.read<Guid>();
-    const auto sequence = *r.scalar<std::uint32_t>();
+bool GameEventMessage::unpack_into(Reader& r, GameEventMessage& out) {
+    if (r.remaining() < 12) return false;
+    const auto start = r.cursor();
+    out.target = *r.read<Guid>();
+    out.sequence = *r.scalar<std::uint32_t>();
     const auto opcode = *r.scalar<std::uint32_t>();
     using Table = envelope::Table<GameEvent::Value>;
-    if (!Table::find(opcode)) {
-        log.warn("<<< Unknown GameEvent Opcode: {:08X} Target: {:08X} Seq: {}", opcode, target.value, sequence);
+    const auto index = Table::find(opcode);
+    if (!index) {
+        log.warn("<<< Unknown GameEvent Opcode: {:08X} Target: {:08X} Seq: {}", opcode, out.target.value, out.sequence);
     }
-    auto event = Table::read(opcode, r, envelope::EventHeader{target, sequence});
-    if (!event) return std::nullopt;
-    return GameEventMessage{target, sequence, GameEvent{std::move(*event)}};
+    if (Table::read_into(index, opcode, r, out.event.value, envelope::EventHeader{out.target, out.sequence})) return true;
+    r.set_cursor(start);
+    return false;
+}
+
+std::optional<GameEventMessage> GameEventMessage::unpack(Reader& r) {
+    std::optional<GameEventMessage> message(std::in_place);
+    if (!unpack_into(r, *message)) return std::nullopt;
+    return message;
 }
 
 }  // namespace vornacle_protocol

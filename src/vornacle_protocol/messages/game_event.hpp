@@ -5,6 +5,9 @@
 // Some payloads hold copies of the envelope's target and sequence that are never
 // on their wire: such a record reads with `unpack(Reader&, Guid target, std::uint32_t
 // sequence)`, and its own writer leaves the copies out.
+//
+// The player description, by far the largest event, is boxed so it does not widen
+// every event and every game message: reach it as `*alt.data`.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +36,7 @@ VORNACLE_STRING_RECORD(CommunicationTransientStringEventData, message)
 
 // (variant, event opcode, payload record) and (variant, opcode) without one, in declaration order.
 #define VORNACLE_GAME_EVENTS(X, E)                                                          \
-    X(PlayerDescription, 0x13, PlayerDescriptionEventData)                                  \
+    X(PlayerDescription, 0x13, Boxed<PlayerDescriptionEventData>)                           \
     X(PingResponse, 0x1EA, PingResponseEventData)                                           \
     X(ViewContents, 0x196, ViewContentsEventData)                                           \
     X(InventoryPutObjInContainer, 0x22, InventoryPutObjInContainerEventData)                \
@@ -111,6 +114,8 @@ struct GameEventMessage {
     void pack(Writer& w) const;
     // Unknown event opcodes are kept with the rest of the slice and logged at Warn.
     static std::optional<GameEventMessage> unpack(Reader& r);
+    // The same, decoded into `out` where it lives; on failure `out` is valid but unspecified.
+    static bool unpack_into(Reader& r, GameEventMessage& out);
 
     friend bool operator==(const GameEventMessage&, const GameEventMessage&) = default;
 };

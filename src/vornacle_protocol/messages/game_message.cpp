@@ -24,17 +24,26 @@ std::optional<BootAccountData> BootAccountData::unpack(Reader& r) {
 
 void GameMessage::pack(Writer& w) const { envelope::write_alternative(w, value); }
 
-std::optional<GameMessage> GameMessage::unpack(Reader& r) {
+bool GameMessage::unpack_into(Reader& r, GameMessage& out) {
+    const auto start = r.cursor();
     auto opcode = r.scalar<std::uint32_t>();
-    if (!opcode) return std::nullopt;
-    if (*opcode == kCharacterDeleteOpcode && r.remaining() == 0) return GameMessage{CharacterDeleteResponse{}};
-    using Table = envelope::Table<Value>;
-    if (!Table::find(*opcode)) {
-        log.warn("<<< Unknown Opcode: {:08X} Data Len: {}", *opcode, r.remaining());
+    if (!opcode) return false;
+    if (*opcode == kCharacterDeleteOpcode && r.remaining() == 0) {
+        out.value.emplace<CharacterDeleteResponse>();
+        return true;
     }
-    auto value = Table::read(*opcode, r);
-    if (!value) return std::nullopt;
-    return GameMessage{std::move(*value)};
+    using Table = envelope::Table<Value>;
+    const auto index = Table::find(*opcode);
+    if (!index) log.warn("<<< Unknown Opcode: {:08X} Data Len: {}", *opcode, r.remaining());
+    if (Table::read_into(index, *opcode, r, out.value)) return true;
+    r.set_cursor(start);
+    return false;
+}
+
+std::optional<GameMessage> GameMessage::unpack(Reader& r) {
+    std::optional<GameMessage> message(std::in_place);
+    if (!unpack_into(r, *message)) return std::nullopt;
+    return message;
 }
 
 }  // namespace vornacle_protocol

@@ -142,6 +142,10 @@ struct GameMessage {
     // No value when the opcode is cut short or the payload fails to decode; an
     // opcode outside the table becomes Unknown with a Warn line.
     static std::optional<GameMessage> unpack(Reader& r);
+    // The same, decoded into `out` where it lives: a caller that keeps one message and
+    // decodes each received one into it reuses the alternative and the buffers it holds.
+    // On failure `out` is valid but unspecified, and the cursor is restored.
+    static bool unpack_into(Reader& r, GameMessage& out);
 
     friend bool operator==(const GameMessage&, const GameMessage&) = default;
 };

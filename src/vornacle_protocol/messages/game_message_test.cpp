@@ -182,5 +182,61 @@ TEST(ProtocolGameMessage, EventHeaderCopiesAreFilledOnReadAndNeverWritten) {
     EXPECT_EQ(record.sequence, 9u);
 }
 
+// One message reused for a whole stream must hold exactly what a fresh decode gives,
+// whatever the kind it held before: nothing of an earlier message may linger.
+TEST(ProtocolGameMessage, DecodingIntoAReusedMessageMatchesAFreshDecode) {
+    ObjectDescriptionData full;
+    full.physics_flags = PhysicsDescriptionFlag::POSITION | PhysicsDescriptionFlag::VELOCITY;
+    full.pos = vornacle_common::WorldPosition{0x12340011, {10, 20, 30}, {1, 0, 0, 0}};
+    full.velocity = vornacle_common::Vector3{1, 0, 0};
+    full.public_weenie_desc.guid = Guid{0x80001000};
+    full.public_weenie_desc.name = "Rusty Sword";
+    ObjectDescriptionData bare;
+    bare.public_weenie_desc.guid = Guid{0x80001001};
+
+    PlayerDescriptionEventData rich;
+    rich.properties.apply_raw_int(25, 10);
+    rich.properties.apply_raw_string(1, "Hala");
+    rich.spells = {{1, 2.0f}, {7, 1.0f}};
+    rich.inventory = {{Guid{0x80000001}, 0}};
+    PlayerDescriptionEventData plain;
+    plain.properties.apply_raw_int(1, 3);
+
+    const auto event = [](PlayerDescriptionEventData d) {
+        return GameMessage{GameMessage::GameEvent{GameEventMessage{Guid{0x50000001}, 2, GameEvent{GameEvent::PlayerDescription{d}}}}};
+    };
+    const GameMessage speech{GameMessage::HearSpeech{HearSpeechData{"Well met", 0x80001000, "Guard", 2}}};
+    Bytes cut = to_bytes(speech);
+    cut.resize(cut.size() - 4);
+
+    const std::vector<Bytes> stream = {
+        to_bytes(GameMessage{GameMessage::ObjectCreate{full}}), to_bytes(GameMessage{GameMessage::ObjectCreate{bare}}),
+        to_bytes(speech), to_bytes(event(rich)), to_bytes(event(plain)), concat({u32(0x12345678), {9, 9}}),
+        cut, to_bytes(GameMessage{GameMessage::UpdateObject{full}}), to_bytes(speech), u32(kCharacterDeleteOpcode),
+    };
+    GameMessage reused;
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        Reader fresh_reader(stream[i]);
+        const auto fresh = GameMessage::unpack(fresh_reader);
+        Reader r(stream[i]);
+        ASSERT_EQ(GameMessage::unpack_into(r, reused), fresh.has_value()) << i;
+        EXPECT_EQ(r.cursor(), fresh_reader.cursor()) << i;
+        if (fresh) {
+            EXPECT_EQ(reused, *fresh) << i;
+        }
+    }
+}
+
+// The player description is boxed: it does not set the size of every message.
+TEST(ProtocolGameMessage, LargePayloadsAreBoxed) {
+    EXPECT_LT(sizeof(GameEvent), sizeof(PlayerDescriptionEventData));
+    const GameEvent::PlayerDescription empty{};
+    EXPECT_EQ(*empty.data, PlayerDescriptionEventData{});  // reads as a default record without allocating
+    GameEvent::PlayerDescription copy = empty;
+    copy.data->wee_type = 7;
+    EXPECT_EQ(empty.data->wee_type, 0u);
+    EXPECT_NE(copy, empty);
+}
+
 }  // namespace
 }  // namespace vornacle_protocol

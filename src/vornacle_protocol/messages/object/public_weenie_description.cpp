@@ -107,7 +107,7 @@ std::optional<HouseRestrictionsData> HouseRestrictionsData::unpack(Reader& r) {
     const std::uint32_t code = *word >> 24;
     if (d.version < kUncodedBucketsVersion && code != 0) d.bucket_count = 1u << ((code - 1) % 32);
     if (std::uint64_t{count} * 8 > r.remaining()) return std::nullopt;
-    d.entries.reserve(count);
+    d.entries.reserve(r.reserve_bound(count, 8));
     for (std::uint32_t i = 0; i < count; ++i) {
         const auto first = *r.scalar<std::uint32_t>();
         d.entries.emplace_back(first, *r.scalar<std::uint32_t>());

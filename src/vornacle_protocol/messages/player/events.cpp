@@ -46,50 +46,40 @@ constexpr std::uint32_t kLastAttribute = 9;
 
 // --- Reading ------------------------------------------------------------------
 
-// One property table: each entry goes to the store's raw-key entry point in wire order.
-template <class V, class ReadValue, class Apply>
-bool read_property_table(Reader& r, ReadValue&& read_value, Apply&& apply) {
-    auto entries = read_hashed_table<std::uint32_t, V>(r, read_value);
-    if (!entries) return false;
-    for (auto& [key, value] : *entries) apply(key, std::move(value));
-    return true;
+// One property table: each entry goes to the store's raw-key entry point in wire order,
+// the table's map grown once for what the bytes can hold.
+template <class V, class Map, class ReadValue, class Apply>
+bool read_property_table(Reader& r, std::size_t min_value_size, Map& map, ReadValue&& read_value, Apply&& apply) {
+    return read_hashed_table_each<V>(
+        r, min_value_size, [&map](std::size_t n) { map.reserve(map.size() + n); }, read_value, apply);
 }
 
 bool read_properties(Reader& r, std::uint32_t flags, PlayerDescriptionEventData& d) {
     WorldObjectProperties& p = d.properties;
     const auto scalar = [](auto tag) { return [](Reader& in) { return in.scalar<decltype(tag)>(); }; };
-    if ((flags & kInts) && !read_property_table<std::int32_t>(r, scalar(std::int32_t{}), [&](auto k, auto v) {
-            p.apply_raw_int(k, v);
-        }))
-        return false;
-    if ((flags & kInt64s) && !read_property_table<std::int64_t>(r, scalar(std::int64_t{}), [&](auto k, auto v) {
-            p.apply_raw_int64(k, v);
-        }))
-        return false;
-    if ((flags & kBools) &&
-        !read_property_table<bool>(r, [](Reader& in) { return in.boolean<std::uint32_t>(); },
-                                   [&](auto k, auto v) { p.apply_raw_bool(k, v); }))
-        return false;
-    if ((flags & kFloats) && !read_property_table<double>(r, scalar(double{}), [&](auto k, auto v) {
-            p.apply_raw_float(k, v);
-        }))
-        return false;
-    if ((flags & kStrings) &&
-        !read_property_table<std::string>(r, read_string16, [&](auto k, auto v) { p.apply_raw_string(k, std::move(v)); }))
-        return false;
-    if ((flags & kDids) && !read_property_table<std::uint32_t>(r, scalar(std::uint32_t{}), [&](auto k, auto v) {
-            p.apply_raw_did(k, v);
-        }))
-        return false;
-    if ((flags & kIids) && !read_property_table<Guid>(r, [](Reader& in) { return in.read<Guid>(); },
-                                                       [&](auto k, auto v) { p.apply_raw_iid(k, v); }))
-        return false;
-    if (flags & kPositions) {
-        auto positions = read_hashed_table<std::uint32_t, WorldPosition>(r);
-        if (!positions) return false;
-        d.positions.assign(std::move(*positions));
-    }
-    return true;
+    const auto truth = [](Reader& in) { return in.boolean<std::uint32_t>(); };
+    const auto guid = [](Reader& in) { return in.read<Guid>(); };
+    return (!(flags & kInts) || read_property_table<std::int32_t>(r, 4, p.ints, scalar(std::int32_t{}),
+                                                                 [&](auto k, auto v) { p.apply_raw_int(k, v); })) &&
+           (!(flags & kInt64s) || read_property_table<std::int64_t>(r, 8, p.int64s, scalar(std::int64_t{}),
+                                                                   [&](auto k, auto v) { p.apply_raw_int64(k, v); })) &&
+           (!(flags & kBools) ||
+            read_property_table<bool>(r, 4, p.bools, truth, [&](auto k, auto v) { p.apply_raw_bool(k, v); })) &&
+           (!(flags & kFloats) || read_property_table<double>(r, 8, p.floats, scalar(double{}),
+                                                             [&](auto k, auto v) { p.apply_raw_float(k, v); })) &&
+           (!(flags & kStrings) || read_property_table<std::string>(r, 4, p.strings, read_string16, [&](auto k, auto v) {
+                p.apply_raw_string(k, std::move(v));
+            })) &&
+           (!(flags & kDids) || read_property_table<std::uint32_t>(r, 4, p.dids, scalar(std::uint32_t{}),
+                                                                  [&](auto k, auto v) { p.apply_raw_did(k, v); })) &&
+           (!(flags & kIids) ||
+            read_property_table<Guid>(r, 4, p.iids, guid, [&](auto k, auto v) { p.apply_raw_iid(k, v); })) &&
+           (!(flags & kPositions) || [&] {
+               auto positions = read_hashed_table<std::uint32_t, WorldPosition>(r);
+               if (!positions) return false;
+               d.positions.assign(std::move(*positions));
+               return true;
+           }());
 }
 
 bool read_attributes(Reader& r, vornacle_common::FlatMap<std::uint32_t, Attribute>& out) {
@@ -165,48 +155,48 @@ bool read_desired_comps(Reader& r, std::vector<DesiredComponent>& out) {
     return true;
 }
 
-std::optional<PlayerDescriptionEventData> read_description(Reader& r, Guid target, std::uint32_t sequence) {
-    PlayerDescriptionEventData d;
+bool read_description(Reader& r, Guid target, std::uint32_t sequence, PlayerDescriptionEventData& d) {
+    d = PlayerDescriptionEventData{};
     d.guid = target;
     d.sequence = sequence;
 
-    if (r.remaining() < 8) return std::nullopt;
+    if (r.remaining() < 8) return false;
     const auto property_flags = *r.scalar<std::uint32_t>();
     d.wee_type = *r.scalar<std::uint32_t>();
-    if (!read_properties(r, property_flags, d)) return std::nullopt;
+    if (!read_properties(r, property_flags, d)) return false;
 
-    if (r.remaining() < 8) return std::nullopt;
+    if (r.remaining() < 8) return false;
     const auto vector_flags = *r.scalar<std::uint32_t>();
     d.has_health = *r.boolean<std::uint32_t>();
-    if ((vector_flags & kAttributes) && !read_attributes(r, d.attributes)) return std::nullopt;
-    if ((vector_flags & kSkills) && !read_skills(r, d.skills)) return std::nullopt;
+    if ((vector_flags & kAttributes) && !read_attributes(r, d.attributes)) return false;
+    if ((vector_flags & kSkills) && !read_skills(r, d.skills)) return false;
     if (vector_flags & kSpells) {
         auto spells = read_hashed_table<std::uint32_t, float>(r);
-        if (!spells) return std::nullopt;
+        if (!spells) return false;
         d.spells.assign(std::move(*spells));
     }
-    if ((vector_flags & kEnchantments) && !read_enchantments(r, d.enchantments)) return std::nullopt;
+    if ((vector_flags & kEnchantments) && !read_enchantments(r, d.enchantments)) return false;
 
-    if (r.remaining() < 8) return std::nullopt;
+    if (r.remaining() < 8) return false;
     const auto option_flags = *r.scalar<std::uint32_t>();
     d.options1 = *r.read<vornacle_common::CharacterOptions1>();
     if (option_flags & kShortcuts) {
         auto shortcuts = read_counted<Shortcut>(r, Shortcut::kWireSize);
-        if (!shortcuts) return std::nullopt;
+        if (!shortcuts) return false;
         d.shortcuts = std::move(*shortcuts);
     }
-    if (!read_spell_bars(r, option_flags, d.hotbar_spells)) return std::nullopt;
-    if ((option_flags & kDesiredComps) && !read_desired_comps(r, d.desired_comps)) return std::nullopt;
+    if (!read_spell_bars(r, option_flags, d.hotbar_spells)) return false;
+    if ((option_flags & kDesiredComps) && !read_desired_comps(r, d.desired_comps)) return false;
     d.spellbook_filters = r.scalar<std::uint32_t>().value_or(0);
     if (option_flags & kOptions2) {
         auto options2 = r.read<vornacle_common::CharacterOptions2>();
-        if (!options2) return std::nullopt;
+        if (!options2) return false;
         d.options2 = *options2;
     }
 
     if (option_flags & kGameplayOptions) {
         auto found = find_inventory_start_after_gameplay_options(r.data(), r.cursor());
-        if (!found) return std::nullopt;
+        if (!found) return false;
         const auto block = r.data().subspan(r.cursor(), found->inventory_start - r.cursor());
         d.gameplay_options.assign(block.begin(), block.end());
         d.inventory = std::move(found->lists.inventory);
@@ -214,14 +204,14 @@ std::optional<PlayerDescriptionEventData> read_description(Reader& r, Guid targe
         r.set_cursor(found->end);
     } else {
         auto lists = unpack_inventory_and_equipped_strict(r);
-        if (!lists) return std::nullopt;
+        if (!lists) return false;
         d.inventory = std::move(lists->inventory);
         d.equipped_objects = std::move(lists->equipped);
     }
 
     if (const auto* name = d.properties.strings.get(vornacle_common::PropertyString::Name)) d.name = *name;
     if (const auto it = d.positions.find(1); it != d.positions.end()) d.pos = it->second;
-    return d;
+    return true;
 }
 
 // --- Writing ------------------------------------------------------------------
@@ -285,11 +275,18 @@ void write_attributes(Writer& w, const vornacle_common::FlatMap<std::uint32_t, A
 
 }  // namespace
 
+bool PlayerDescriptionEventData::unpack_into(Reader& r, PlayerDescriptionEventData& out, Guid target,
+                                             std::uint32_t sequence) {
+    const std::size_t start = r.cursor();
+    if (read_description(r, target, sequence, out)) return true;
+    r.set_cursor(start);
+    return false;
+}
+
 std::optional<PlayerDescriptionEventData> PlayerDescriptionEventData::unpack(Reader& r, Guid target,
                                                                            std::uint32_t sequence) {
-    const std::size_t start = r.cursor();
-    auto description = read_description(r, target, sequence);
-    if (!description) r.set_cursor(start);
+    std::optional<PlayerDescriptionEventData> description(std::in_place);
+    if (!unpack_into(r, *description, target, sequence)) return std::nullopt;
     return description;
 }
 

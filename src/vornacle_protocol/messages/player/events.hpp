@@ -95,6 +95,8 @@ struct PlayerDescriptionEventData {
     // Reads the payload at the cursor; `target` and `sequence` are the envelope's.
     // No value, and the cursor unchanged, when the bytes run short or a value is refused.
     static std::optional<PlayerDescriptionEventData> unpack(Reader& r, Guid target, std::uint32_t sequence);
+    // The same, decoded into `out`; on failure `out` is valid but unspecified.
+    static bool unpack_into(Reader& r, PlayerDescriptionEventData& out, Guid target, std::uint32_t sequence);
 
     friend bool operator==(const PlayerDescriptionEventData&, const PlayerDescriptionEventData&) = default;
 };
