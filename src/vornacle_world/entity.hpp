@@ -13,6 +13,8 @@
 #include "vornacle_common/math.hpp"
 #include "vornacle_common/position.hpp"
 #include "vornacle_common/properties/storage.hpp"
+#include "vornacle_protocol/messages/movement/motion.hpp"
+#include "vornacle_protocol/messages/object/description.hpp"
 #include "vornacle_protocol/messages/object/identify.hpp"
 #include "vornacle_world/book.hpp"
 #include "vornacle_world/entity_motion.hpp"
@@ -24,6 +26,9 @@ using vornacle_common::Quaternion;
 using vornacle_common::Vector3;
 using vornacle_common::WorldObjectProperties;
 using vornacle_common::WorldPosition;
+
+// The stance value that names no stance.
+inline constexpr std::uint32_t kNoStance = 0x8000013D;
 
 // One known world object. Its name, container and wielder live in `properties`.
 struct Entity {
@@ -68,8 +73,22 @@ struct Entity {
     std::optional<std::uint16_t> resist_color;
     std::optional<BookData> book;
 
+    // An object known by its name and position only.
+    static Entity make(Guid guid, std::string name, WorldPosition position);
+    // Sets the Container (or Wielder) property; none removes it.
+    void set_container_id(std::optional<Guid> container);
+    void set_wielder_id(std::optional<Guid> wielder);
+    // Takes the description's class, flags, physics, sequences, motion and properties.
+    void apply_description(const vornacle_protocol::ObjectDescriptionData& description);
+
     friend bool operator==(const Entity&, const Entity&) = default;
 };
+
+// The motion an object's movement message describes; none when it says nothing.
+std::optional<EntityMotionSnapshot> motion_snapshot_from_movement_event(const vornacle_protocol::MovementEventData& m);
+// The motion carried in a description's raw movement bytes; none when absent or unreadable.
+std::optional<EntityMotionSnapshot> motion_snapshot_from_object_description(
+    const vornacle_protocol::ObjectDescriptionData& description);
 VORNACLE_DESCRIBE(Entity, guid, properties, position, velocity, acceleration, omega, wcid, setup_id, icon_id, parent_id,
                   health_fraction, motion, object_description_flags, weenie_flags, weenie_flags2, physics_state,
                   position_sequence, movement_sequence, state_sequence, vector_sequence, teleport_sequence,
@@ -126,6 +145,23 @@ VORNACLE_DESCRIBE(EntityLifecycleRecord, prune_eligible_since, explicit_delete, 
 // Per-guid liveness records.
 struct EntityLifecycleStore {
     std::unordered_map<Guid, EntityLifecycleRecord> records;
+
+    EntityLifecycleRecord& get_or_default_mut(Guid guid) { return records[guid]; }
+    const EntityLifecycleRecord* get(Guid guid) const {
+        auto it = records.find(guid);
+        return it == records.end() ? nullptr : &it->second;
+    }
+    void clear(Guid guid) { records.erase(guid); }
+    // Drops a record that has returned to its defaults.
+    void compact(Guid guid) {
+        if (auto it = records.find(guid); it != records.end() && it->second.is_empty()) records.erase(it);
+    }
+    std::vector<Guid> tracked_guids() const {
+        std::vector<Guid> guids;
+        guids.reserve(records.size());
+        for (const auto& [guid, record] : records) guids.push_back(guid);
+        return guids;
+    }
 
     friend bool operator==(const EntityLifecycleStore&, const EntityLifecycleStore&) = default;
 };

@@ -228,6 +228,7 @@ std::optional<Entity> WorldState::remove_entity(Guid guid) {
             clear_entity_world_presence(child);
         }
         if (entities.get(child)->parent_id == guid) entities.get_mut(child)->parent_id.reset();
+        mark_entity_immediately_eligible_for_pruning_if_unretained(child);
     }
     return removed;
 }

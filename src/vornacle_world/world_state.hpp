@@ -120,6 +120,24 @@ public:
     // Takes the entity out and detaches what it contained, wielded or carried. No events.
     std::optional<Entity> remove_entity(Guid guid);
 
+    // --- entity liveness (entity_lifecycle.cpp) ---
+    // The entity unless the server deleted it; null otherwise.
+    const Entity* get_visible_entity(Guid guid) const;
+    bool is_entity_client_visible(Guid guid) const;
+    void mark_container_preview(Guid guid);
+    void mark_entity_explicit_delete(Guid guid);
+    // Why the entity is kept, at world time `now`; none when it is unknown.
+    std::optional<RetentionSnapshot> retention_snapshot(Guid guid, double now) const;
+    // Stops the prune timer of a retained entity.
+    std::optional<RetentionSnapshot> reconcile_entity_retention(Guid guid);
+    // Stores a created object (replacing a known one) and reports it; true when it was known.
+    bool upsert_entity_from_create(const Entity& entity, WorldEvents& events);
+    // Starts the prune timer of an entity nothing retains; true when started.
+    bool mark_entity_immediately_eligible_for_pruning_if_unretained(Guid guid);
+    // The items of a closing ground container: kept ones lose the preview mark, the rest
+    // leave the container and start their prune timer.
+    void mark_container_preview_entities_for_prune(const std::vector<Guid>& guids);
+
     // --- runtime bodies ---
     // LocalPlayer(guid) for the player's own guid, else Entity(guid).
     spatial::SpatialBodyId body_id_for_guid(Guid guid) const;

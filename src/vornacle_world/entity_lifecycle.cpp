@@ -1,0 +1,152 @@
+// Entity liveness: which objects the front ends see, what keeps an object, and when a
+// forgotten object becomes eligible to be dropped.
+#include <algorithm>
+
+#include "vornacle_common/properties/object.hpp"
+#include "vornacle_world/world_state.hpp"
+
+namespace vornacle_world {
+
+namespace {
+
+using vornacle_common::PropertyInstanceId;
+
+Guid instance_property(const Entity& e, PropertyInstanceId key) {
+    const Guid* value = e.properties.iids.get(key);
+    return value ? *value : Guid{};
+}
+
+}  // namespace
+
+const Entity* WorldState::get_visible_entity(Guid guid) const {
+    return is_entity_client_visible(guid) ? entities.get(guid) : nullptr;
+}
+
+bool WorldState::is_entity_client_visible(Guid guid) const {
+    if (!entities.contains(guid)) return false;
+    const EntityLifecycleRecord* record = lifecycle.get(guid);
+    return !record || !record->explicit_delete;
+}
+
+void WorldState::mark_container_preview(Guid guid) { lifecycle.get_or_default_mut(guid).container_preview = true; }
+
+void WorldState::mark_entity_explicit_delete(Guid guid) { lifecycle.get_or_default_mut(guid).explicit_delete = true; }
+
+std::optional<RetentionSnapshot> WorldState::retention_snapshot(Guid guid, double now) const {
+    const Entity* e = entities.get(guid);
+    if (!e) return std::nullopt;
+    const EntityLifecycleRecord* record = lifecycle.get(guid);
+    const Guid container = instance_property(*e, PropertyInstanceId::Container);
+    const Guid wielder = instance_property(*e, PropertyInstanceId::Wielder);
+    const bool container_open = container != Guid{} && open_containers.contains(container);
+
+    RetentionSnapshot s;
+    s.in_world = e->position.landblock_id != 0;
+    s.in_player_inventory = player.inventory.contains(guid);
+    s.in_player_equipment = player.equipped.contains(guid);
+    s.container_open = container_open;
+    s.held_in_container = container != Guid{} && (container_open || !record || !record->container_preview);
+    s.wielder_known = wielder != Guid{} && entities.contains(wielder);
+    s.has_parent = e->parent_id.has_value();
+    if (record) {
+        s.retained_by_trade = record->retained_by_trade;
+        s.container_preview = record->container_preview;
+        s.explicit_delete = record->explicit_delete;
+        s.prune_due = record->prune_eligible_since && now >= *record->prune_eligible_since;
+    }
+    return s;
+}
+
+std::optional<RetentionSnapshot> WorldState::reconcile_entity_retention(Guid guid) {
+    auto snapshot = retention_snapshot(guid, world_time_seconds());
+    if (snapshot && snapshot->retained()) {
+        if (auto it = lifecycle.records.find(guid); it != lifecycle.records.end()) {
+            it->second.prune_eligible_since.reset();
+            lifecycle.compact(guid);
+        }
+    }
+    return snapshot;
+}
+
+bool WorldState::upsert_entity_from_create(const Entity& entity, WorldEvents& events) {
+    const Guid guid = entity.guid;
+    const Entity* known = entities.get(guid);
+
+    // 1. Seen in a container the server has open?
+    const auto in_open_container = [&](const Entity& e) {
+        const Guid container = instance_property(e, PropertyInstanceId::Container);
+        return container != Guid{} && open_containers.contains(container);
+    };
+    const bool previewed = in_open_container(entity) || (known && in_open_container(*known));
+
+    // 2. A created object starts its life afresh.
+    EntityLifecycleRecord& record = lifecycle.get_or_default_mut(guid);
+    record.explicit_delete = false;
+    record.prune_eligible_since.reset();
+    record.retained_by_trade =
+        trade && (std::ranges::find(trade->self_items, guid) != trade->self_items.end() ||
+                  std::ranges::find(trade->partner_items, guid) != trade->partner_items.end());
+    if (!previewed) record.container_preview = false;
+    lifecycle.compact(guid);
+
+    // 3. Store it and report it.
+    bool was_known = known != nullptr;
+    if (was_known) {
+        const std::uint32_t previous_cell = known->position.landblock_id;
+        entities.insert(entity);
+        spatial.update_entity(guid, previous_cell, entity.position);
+        if (guid != Guid{}) {
+            const spatial::SpatialBodyId body = body_id_for_guid(guid);
+            if (entity.position.landblock_id != 0) {
+                spatial.reconcile_authoritative_body(body, entity.position, entity.velocity, entity.omega, false,
+                                                     clock.steady_now());
+            } else {
+                spatial.bodies().erase(body);
+            }
+        }
+        events.push_back({WorldEvent::EntityUpdated{entity}});
+    } else {
+        add_entity(entity);
+        events.push_back({WorldEvent::EntityCreated{entity}});
+    }
+
+    // 4. Objects the server created hidden.
+    using vornacle_common::PhysicsState;
+    const PhysicsState state(entity.physics_state);
+    if (state.intersects(PhysicsState::NO_DRAW | PhysicsState::HIDDEN | PhysicsState::CLOAKED)) {
+        events.push_back({WorldEvent::EntityVisibilityUpdated{guid, false}});
+    }
+    return was_known;
+}
+
+bool WorldState::mark_entity_immediately_eligible_for_pruning_if_unretained(Guid guid) {
+    const auto snapshot = reconcile_entity_retention(guid);
+    if (!snapshot || snapshot->retained()) return false;
+    lifecycle.get_or_default_mut(guid).prune_eligible_since = world_time_seconds();
+    return true;
+}
+
+void WorldState::mark_container_preview_entities_for_prune(const std::vector<Guid>& guids) {
+    for (Guid guid : guids) {
+        const auto snapshot = reconcile_entity_retention(guid);
+        if (!snapshot) continue;
+        const RetentionSnapshot& s = *snapshot;
+        const bool held = s.in_world || s.in_player_inventory || s.in_player_equipment || s.container_open ||
+                          s.held_in_container || s.wielder_known || s.has_parent;
+        if (held) {
+            if (auto it = lifecycle.records.find(guid); it != lifecycle.records.end()) {
+                it->second.container_preview = false;
+                lifecycle.compact(guid);
+            }
+            reconcile_entity_retention(guid);
+            continue;
+        }
+        entities.get_mut(guid)->set_container_id(std::nullopt);
+        EntityLifecycleRecord& record = lifecycle.get_or_default_mut(guid);
+        record.container_preview = false;
+        lifecycle.compact(guid);
+        lifecycle.get_or_default_mut(guid).prune_eligible_since = world_time_seconds();
+    }
+}
+
+}  // namespace vornacle_world
