@@ -27,9 +27,6 @@ using vornacle_common::Vector3;
 using vornacle_common::WorldObjectProperties;
 using vornacle_common::WorldPosition;
 
-// The stance value that names no stance.
-inline constexpr std::uint32_t kNoStance = 0x8000013D;
-
 // One known world object. Its name, container and wielder live in `properties`.
 struct Entity {
     Guid guid;

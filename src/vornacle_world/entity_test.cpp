@@ -16,6 +16,7 @@ using vornacle_common::PropertyInstanceId;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr Guid kPlayer{0x50000001};
 constexpr Guid kItem{0x70000001};
+constexpr std::uint32_t kNoStance = 0x8000013D;
 
 proto::MovementEventData movement(proto::MovementTypeData data, std::uint16_t style = 0) {
     proto::MovementEventData m;
