@@ -18,7 +18,8 @@ constexpr Guid kPlayer{0x50000001};
 constexpr Guid kItem{0x70000001};
 constexpr std::uint32_t kNoStance = 0x8000013D;
 
-proto::MovementEventData movement(proto::MovementTypeData data, std::uint16_t style = 0) {
+// Style 1 names no stance (style 0 is the stance 0x80000000).
+proto::MovementEventData movement(proto::MovementTypeData data, std::uint16_t style = 1) {
     proto::MovementEventData m;
     m.guid = kItem;
     m.current_style = style;
@@ -77,7 +78,7 @@ TEST(WorldEntityMotion, DescriptionBlobIsReadAsAMotionTail) {
     EXPECT_EQ(snapshot->stance, 0x8000003Du);
     EXPECT_EQ(snapshot->forward_command, 7);
 
-    blob.resize(blob.size() - 1);  // cut short: the state no longer reads
+    blob.resize(4 + 3);  // cut inside the state's first word: it no longer reads
     d.movement_data = blob;
     EXPECT_EQ(motion_snapshot_from_object_description(d), std::nullopt);
 }
