@@ -30,10 +30,56 @@ bool player_motion(WorldState& world, const vornacle_protocol::MovementEventData
     return false;
 }
 
+// A public stat update describes the creature its guid names: it is the player's only
+// when that guid is the player's. A private update always is.
+bool concerns_player(const WorldState& world, const std::optional<Guid>& object_guid, bool is_public) {
+    return !is_public || (object_guid && is_player(world, *object_guid));
+}
+
+bool attribute_update(WorldState& world, const vornacle_protocol::UpdateAttribute& u, bool is_public,
+                      WorldEvents& events) {
+    if (!concerns_player(world, u.object_guid, is_public)) return true;
+    world.player.update_attribute(u.attribute, u.ranks, u.start, u.xp, world.xp_table->attribute_xp_list, events);
+    world.emit_player_derived_stats(events);
+    return true;
+}
+
+bool skill_update(WorldState& world, const vornacle_protocol::UpdateSkill& u, bool is_public, WorldEvents& events) {
+    if (!concerns_player(world, u.object_guid, is_public)) return true;
+    world.player.update_skill(*world.xp_table, *world.skill_table, u.skill, u.ranks, u.status, u.init, u.xp, events);
+    world.emit_player_derived_stats(events);
+    return true;
+}
+
+bool vital_update(WorldState& world, const vornacle_protocol::UpdateVital& u, bool is_public, WorldEvents& events) {
+    if (!concerns_player(world, u.object_guid, is_public)) return true;
+    world.player.update_vital(*world.xp_table, u.vital, u.ranks, u.start, u.current, u.xp, events);
+    world.emit_player_derived_stats(events);
+    return true;
+}
+
 }  // namespace
 
 bool handle_message(WorldState& world, const GameMessage& message, WorldEvents& events) {
     return std::visit(vornacle_common::overloaded{
+                          [&](const GameMessage::PrivateUpdateAttribute& m) {
+                              return attribute_update(world, m.data, false, events);
+                          },
+                          [&](const GameMessage::PublicUpdateAttribute& m) {
+                              return attribute_update(world, m.data, true, events);
+                          },
+                          [&](const GameMessage::PrivateUpdateSkill& m) {
+                              return skill_update(world, m.data, false, events);
+                          },
+                          [&](const GameMessage::PublicUpdateSkill& m) { return skill_update(world, m.data, true, events); },
+                          [&](const GameMessage::PrivateUpdateVital& m) {
+                              return vital_update(world, m.data, false, events);
+                          },
+                          [&](const GameMessage::PublicUpdateVital& m) { return vital_update(world, m.data, true, events); },
+                          [&](const GameMessage::PrivateUpdateVitalCurrent& m) {
+                              world.player.update_vital_current(m.data.vital, m.data.current, events);
+                              return true;
+                          },
                           [&](const GameMessage::UpdateMotion& m) {
                               return is_player(world, m.data.guid) && player_motion(world, m.data, events);
                           },

@@ -94,6 +94,28 @@ TEST(WorldRouting, OwnershipEventsKeepThePlayersSets) {
     EXPECT_TRUE(world.player.equipped.empty());
 }
 
+TEST(WorldRouting, PublicStatUpdatesChangeThePlayerOnlyUnderItsGuid) {
+    WorldState world = WorldState::synthetic();
+    world.player.guid = kPlayer;
+    const auto attribute = [](std::optional<Guid> guid, std::uint32_t ranks) {
+        return vornacle_protocol::UpdateAttribute{1, guid, 1, ranks, 10, 0};
+    };
+
+    // Another creature's strength: accepted, but the player keeps its own.
+    EXPECT_TRUE(world.handle_message(GameMessage{GameMessage::PublicUpdateAttribute{attribute(Guid{0x80000009}, 90)}})
+                    .empty());
+    EXPECT_FALSE(world.player.attributes.contains(1));
+
+    const auto events = world.handle_message(GameMessage{GameMessage::PublicUpdateAttribute{attribute(kPlayer, 5)}});
+    ASSERT_FALSE(events.empty());
+    EXPECT_TRUE(std::holds_alternative<WorldEvent::PlayerAttributeUpdated>(events[0].value));
+    EXPECT_EQ(world.player.attributes.at(1).ranks, 5u);
+
+    // The private form has no guid and is always the player's.
+    world.handle_message(GameMessage{GameMessage::PrivateUpdateAttribute{attribute(std::nullopt, 7)}});
+    EXPECT_EQ(world.player.attributes.at(1).ranks, 7u);
+}
+
 TEST(WorldRouting, LearnedSpellsGetTheirCatalogName) {
     vornacle_dat::file_type::SpellBase spell;
     spell.name = "Strength Self I";
