@@ -1,8 +1,12 @@
 #include "vornacle_core/client/movement_messages.hpp"
 
+#include <cmath>
 #include <variant>
 
+#include "vornacle_common/math.hpp"
 #include "vornacle_common/overloaded.hpp"
+#include "vornacle_world/motion/run_rate.hpp"
+#include "vornacle_world/world_state.hpp"
 
 namespace vornacle_core::client {
 
@@ -13,6 +17,11 @@ namespace {
 
 constexpr std::uint32_t hold_key(Gait gait) { return gait == Gait::Run ? 2 : 1; }
 
+// Below this squared planar length a drive counts as standing.
+constexpr float kMovingDeltaSquared = 1e-6f;
+// Headings closer than this count as aligned.
+constexpr float kAlignedHeading = 1e-4f;
+
 void set_style(RawMotionState& raw, std::optional<MotionStance> stance) {
     if (!stance) return;
     raw.current_style = static_cast<std::uint32_t>(*stance);
@@ -21,6 +30,61 @@ void set_style(RawMotionState& raw, std::optional<MotionStance> stance) {
 
 }  // namespace
 
+std::optional<vornacle_common::WorldPosition> local_player_pose(const vornacle_world::WorldState& world) {
+    const auto guid = world.player.guid;
+    if (guid.value == 0) return std::nullopt;
+    if (const auto* body = world.spatial.body(vornacle_world::spatial::SpatialBodyId::local_player(guid))) {
+        return body->pose;
+    }
+    if (const auto* entity = world.entities.get(guid)) return entity->position;
+    return std::nullopt;
+}
+
+vornacle_world::WorldEvents place_local_player(vornacle_world::WorldState& world,
+                                               const vornacle_common::WorldPosition& pose) {
+    const auto guid = world.player.guid;
+    if (guid.value == 0) return {};
+    const auto id = vornacle_world::spatial::SpatialBodyId::local_player(guid);
+    auto* body = world.spatial.body_mut(id);
+    if (!body) return {};
+    body->pose = pose;
+    body->mode = vornacle_world::spatial::RuntimeBodyMode::SimulatingMotionState;
+    vornacle_world::WorldEvents events;
+    events.push_back(vornacle_world::WorldEvent{vornacle_world::WorldEvent::RuntimeBodyChanged{id}});
+    return events;
+}
+
+PlayerWireContext player_wire_context(const vornacle_world::WorldState& world) {
+    const auto& player = world.player;
+    return PlayerWireContext{player.guid,
+                             local_player_pose(world),
+                             player.stance,
+                             player.instance_sequence,
+                             player.server_control_sequence,
+                             player.teleport_sequence,
+                             player.force_position_sequence,
+                             player.grounded};
+}
+
+std::optional<float> forward_run_rate(const vornacle_world::WorldState& world, const MotionState& state) {
+    if (state.gait != Gait::Run || state.locomotion != Locomotion::Forward) return std::nullopt;
+    return vornacle_world::player_run_rate(world);
+}
+
+bool has_autonomous_position_sync_target(const vornacle_world::WorldState& world) {
+    return player_wire_context(world).has_sync_target();
+}
+
+std::optional<AutonomousPositionActionData> build_autonomous_position_action(const vornacle_world::WorldState& world,
+                                                                             const MovementPacketMetadata& metadata) {
+    return build_autonomous_position_action(player_wire_context(world), metadata.contact);
+}
+
+RawMotionState build_motion_state_raw_motion_state(const vornacle_world::WorldState& world, const MotionState& state,
+                                                   const MotionStyle& style) {
+    return build_motion_state_raw_motion_state(state, resolve_motion_style(style, world.player.stance),
+                                               forward_run_rate(world, state));
+}
 
 std::optional<MotionStance> resolve_motion_style(const MotionStyle& style, std::optional<MotionStance> reported) {
     return std::visit(vornacle_common::overloaded{
@@ -105,6 +169,20 @@ std::optional<AutonomousPositionActionData> build_autonomous_position_action(con
     data.force_position_sequence = player.force_position_sequence;
     data.last_contact = contact_byte(contact, player.grounded);
     return data;
+}
+
+std::optional<MotionState> autonomous_wire_motion_state(float current_heading, const AutonomousDriveIntent& intent) {
+    const auto& delta = intent.desired_world_delta;
+    if (delta.x * delta.x + delta.y * delta.y > kMovingDeltaSquared) {
+        // A moving drive faces its way by itself: the wire never shows it turning.
+        return MotionState{intent.gait, Locomotion::Forward, std::nullopt, std::nullopt};
+    }
+    if (!intent.desired_heading) return std::nullopt;
+    const float target = vornacle_common::wrap_heading(*intent.desired_heading);
+    const float difference = vornacle_common::wrap_heading_difference(target - current_heading);
+    if (std::fabs(difference) <= kAlignedHeading) return std::nullopt;
+    return MotionState{intent.gait, std::nullopt, difference > 0 ? TurnDirection::Right : TurnDirection::Left,
+                       std::nullopt};
 }
 
 }  // namespace vornacle_core::client

@@ -14,6 +14,12 @@
 #include "vornacle_core/client/movement_types.hpp"
 #include "vornacle_protocol/messages/movement/actions.hpp"
 #include "vornacle_protocol/messages/movement/types.hpp"
+#include "vornacle_world/events.hpp"
+
+namespace vornacle_world {
+class WorldState;
+}
+
 
 namespace vornacle_core::client {
 
@@ -48,12 +54,26 @@ struct PlayerWireContext {
     bool has_sync_target() const { return pose && guid.value != 0 && pose->landblock_id != 0; }
 };
 
+PlayerWireContext player_wire_context(const vornacle_world::WorldState& world);
+
+// The local player's runtime pose: its runtime body's pose, else its entity's position.
+std::optional<vornacle_common::WorldPosition> local_player_pose(const vornacle_world::WorldState& world);
+// Moves the local player's runtime body to `pose` (the entity's authoritative position stays);
+// its body-changed event, or nothing when the player has no body.
+vornacle_world::WorldEvents place_local_player(vornacle_world::WorldState& world,
+                                               const vornacle_common::WorldPosition& pose);
+// The run rate a state is sent with: the world's for a run forward, none for anything else
+// (the world is asked only then).
+std::optional<float> forward_run_rate(const vornacle_world::WorldState& world, const MotionState& state);
+
 // The stance a message names under `style`: the reported one, an explicit one, or none.
 std::optional<MotionStance> resolve_motion_style(const MotionStyle& style, std::optional<MotionStance> reported);
 
 // The held motion as hold keys, commands and speeds. `run_rate` is read only for a run forward.
 RawMotionState build_motion_state_raw_motion_state(const MotionState& state, std::optional<MotionStance> stance,
                                                    std::optional<float> run_rate);
+RawMotionState build_motion_state_raw_motion_state(const vornacle_world::WorldState& world, const MotionState& state,
+                                                   const MotionStyle& style);
 // Standing still: nothing held, only the stance.
 RawMotionState stop_raw_motion_state(std::optional<MotionStance> stance);
 // One motion item (an emote) with its sequence marked by bit 15.
@@ -69,4 +89,14 @@ MoveToStateActionData build_move_to_state(const PlayerWireContext& player, RawMo
 // None without a sync target.
 std::optional<AutonomousPositionActionData> build_autonomous_position_action(const PlayerWireContext& player,
                                                                              std::optional<bool> contact);
+std::optional<AutonomousPositionActionData> build_autonomous_position_action(const vornacle_world::WorldState& world,
+                                                                             const MovementPacketMetadata& metadata);
+
+bool has_autonomous_position_sync_target(const vornacle_world::WorldState& world);
+
+// The motion an autonomous drive shows the server for a player facing `current_heading`: a
+// walk or run forward when it moves, a turn in place toward its heading when it stands, none
+// when it stands aligned (within 1e-4 rad) or wants no heading.
+std::optional<MotionState> autonomous_wire_motion_state(float current_heading, const AutonomousDriveIntent& intent);
+
 }  // namespace vornacle_core::client

@@ -1,5 +1,7 @@
 #include "vornacle_core/client/movement_messages.hpp"
 
+#include <numbers>
+
 #include <gtest/gtest.h>
 
 namespace vornacle_core::client {
@@ -12,6 +14,7 @@ using vornacle_protocol::MotionItem;
 using vornacle_protocol::RawMotionFlags;
 using F = RawMotionFlags;
 
+constexpr auto kPi = std::numbers::pi_v<float>;
 constexpr auto kNone = std::nullopt;
 
 MotionState motion(Gait gait, std::optional<Locomotion> locomotion = kNone, std::optional<TurnDirection> turning = kNone,
@@ -173,6 +176,36 @@ TEST(CoreMovementMessages, MoveToStateCarriesPoseSequencesAndContact) {
     PlayerWireContext unplaced = player;
     unplaced.pose.reset();
     EXPECT_EQ(build_move_to_state(unplaced, r, 1).position, WorldPosition{});
+}
+
+TEST(CoreMovementMessages, AutonomousDriveMovesForwardOrTurnsInPlace) {
+    auto intent = [](vornacle_common::Vector3 delta, std::optional<float> heading, Gait gait = Gait::Run) {
+        return AutonomousDriveIntent{delta, heading, kNone, gait, false};
+    };
+    const MotionState run_forward = motion(Gait::Run, Locomotion::Forward);
+    struct Case {
+        const char* name;
+        float current;
+        AutonomousDriveIntent intent;
+        std::optional<MotionState> expected;
+    };
+    const Case cases[] = {
+        {"moving never turns", 0, intent({1, 0, 0}, kPi / 2), run_forward},
+        {"walk keeps its gait", 0, intent({0, -0.01f, 0}, kNone, Gait::Walk), motion(Gait::Walk, Locomotion::Forward)},
+        {"height alone is no move", 0, intent({0, 0, 5}, kNone), kNone},
+        {"a tiny planar step stands", 0, intent({0.0009f, 0, 0}, kNone), kNone},
+        {"standing without heading", 0, intent({}, kNone), kNone},
+        {"turn right toward a greater heading", 0, intent({}, kPi / 2), motion(Gait::Run, kNone, TurnDirection::Right)},
+        {"turn left the short way round", 0, intent({}, 3 * kPi / 2), motion(Gait::Run, kNone, TurnDirection::Left)},
+        {"aligned", 0, intent({}, 0), kNone},
+        {"aligned after wrapping up", 0, intent({}, 2 * kPi), kNone},
+        {"aligned after wrapping down", 0, intent({}, -2 * kPi), kNone},
+        {"aligned within tolerance", 1.0f, intent({}, 1.00005f), kNone},
+        {"misaligned past tolerance", 1.0f, intent({}, 1.001f), motion(Gait::Run, kNone, TurnDirection::Right)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(autonomous_wire_motion_state(c.current, c.intent), c.expected) << c.name;
+    }
 }
 
 }  // namespace

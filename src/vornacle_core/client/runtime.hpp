@@ -22,6 +22,7 @@
 #include "vornacle_core/client/broadcast.hpp"
 #include "vornacle_core/client/character_selection.hpp"
 #include "vornacle_core/client/confirmation.hpp"
+#include "vornacle_core/client/movement.hpp"
 #include "vornacle_core/client/types.hpp"
 #include "vornacle_core/client/view_events.hpp"
 #include "vornacle_protocol/messages/chat/quorin.hpp"
@@ -91,6 +92,7 @@ public:
     // Declaration order is release order.
     vornacle_session::Session session;
     WorldState world;
+    MovementSystem movement;
     std::optional<ActiveCharacterConfirmation> active_confirmation;
     ClientState state;
     ViewEventSender view_events;
