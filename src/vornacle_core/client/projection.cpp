@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "vornacle_common/log.hpp"
 #include "vornacle_common/overloaded.hpp"
 #include "vornacle_core/client/runtime.hpp"
 
@@ -135,8 +136,14 @@ void ClientRuntime::emit_world_view_projection(const WorldEvent& event) {
 }
 
 void ClientRuntime::emit_self_movement_kinematics_updated() {
-    // Until the world resolves the player's motion table, only a set override is known.
-    emit({ClientViewEvent::SelfMovementKinematicsUpdated{world.self_movement_kinematics_override}});
+    static const vornacle_common::Logger log{"vornacle_core::client"};
+    auto kinematics = world.resolve_self_movement_kinematics();
+    if (!kinematics) {
+        log.warn("self movement kinematics unavailable: {}", to_string(kinematics.error()));
+        emit({ClientViewEvent::SelfMovementKinematicsUpdated{std::nullopt}});
+        return;
+    }
+    emit({ClientViewEvent::SelfMovementKinematicsUpdated{std::move(*kinematics)}});
 }
 
 }  // namespace vornacle_core::client

@@ -62,6 +62,29 @@ TEST(CoreProjection, OneRowPerWorldEvent) {
     for (const Case& c : cases) EXPECT_EQ(kinds(project(runtime, c.event)), c.expected) << c.event.kind_name();
 }
 
+TEST(CoreProjection, SelfKinematicsFollowWhatTheWorldResolves) {
+    ClientRuntime runtime = build_test_client(ClientState{ClientState::InWorld{}});
+    runtime.world.player.guid = kPlayer;
+    vornacle_world::Entity player;
+    player.guid = kPlayer;
+    const WorldEvent created{WorldEvent::EntityCreated{player}};
+
+    // Nothing to resolve from: the empty form, and never an action result.
+    std::vector<V> events = project(runtime, created);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1], (V{V::SelfMovementKinematicsUpdated{std::nullopt}}));
+    EXPECT_EQ(kinds(project(runtime, {WorldEvent::EntityUpdated{player}})),
+              (std::vector<std::string_view>{"EntityUpdated", "SelfMovementKinematicsUpdated"}));
+
+    vornacle_world::SelfMovementKinematics known;
+    known.motion_table_id = 0x09000001;
+    known.base_run_forward_velocity = {0, 4, 0};
+    runtime.world.self_movement_kinematics_override = known;
+    events = project(runtime, created);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1], (V{V::SelfMovementKinematicsUpdated{known}}));
+}
+
 TEST(CoreProjection, FellowshipActivityReachesOnlyPlayersInTheWorld) {
     const WorldEvent event{WorldEvent::FellowshipActivity{{vornacle_world::FellowshipActivity::Left{}}}};
     for (const ClientState& state : {ClientState{ClientState::Connected{}}, ClientState{ClientState::EnteringWorld{}},
