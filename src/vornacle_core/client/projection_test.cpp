@@ -76,8 +76,9 @@ TEST(CoreProjection, SelfKinematicsFollowWhatTheWorldResolves) {
     EXPECT_EQ(kinds(project(runtime, {WorldEvent::EntityUpdated{player}})),
               (std::vector<std::string_view>{"EntityUpdated", "SelfMovementKinematicsUpdated"}));
 
-    vornacle_world::SelfMovementKinematics known;
-    known.motion_table_id = 0x09000001;
+    using vornacle_world::MotionTableSource;
+    vornacle_world::SelfMovementKinematics known{MotionTableSource{MotionTableSource::MotionTable{0x09000001}},
+                                                 0x09000001};
     known.base_run_forward_velocity = {0, 4, 0};
     runtime.world.self_movement_kinematics_override = known;
     events = project(runtime, created);
