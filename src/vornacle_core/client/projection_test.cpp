@@ -77,9 +77,9 @@ TEST(CoreProjection, SelfKinematicsFollowWhatTheWorldResolves) {
               (std::vector<std::string_view>{"EntityUpdated", "SelfMovementKinematicsUpdated"}));
 
     using vornacle_world::MotionTableSource;
-    vornacle_world::SelfMovementKinematics known{MotionTableSource{MotionTableSource::MotionTable{0x09000001}},
-                                                 0x09000001};
-    known.base_run_forward_velocity = {0, 4, 0};
+    const vornacle_world::SelfMovementKinematics known{
+        MotionTableSource{MotionTableSource::MotionTable{0x09000001}}, 0x09000001, 0x8000003D, {0, 2, 0}, {0, 4, 0},
+        {0, 0, 1}, {0, 0, -1}};
     runtime.world.self_movement_kinematics_override = known;
     events = project(runtime, created);
     ASSERT_EQ(events.size(), 2u);
