@@ -8,7 +8,6 @@ namespace {
 constexpr float kUnknownLoad = 3.0f;
 constexpr std::uint32_t kRunSkill = 24;
 constexpr std::uint32_t kStrength = 1;
-constexpr std::uint32_t kEncumbranceVal = 5;
 constexpr std::uint32_t kAugmentationIncreasedCarryingCapacity = 230;
 
 }  // namespace
