@@ -1,7 +1,12 @@
 // Decoding and re-encoding a mixed stream of received messages (object creates,
-// movement, chat, stat updates, a player description) beside memcpy of the same bytes.
+// movement, chat, stat updates, a player description) beside three baselines on the same
+// bytes: memcpy, a minimal hand-written parser that returns owned strings and vectors,
+// and a minimal hand-written encoder of what that parser returns.
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -96,6 +101,23 @@ void BM_DecodeMessages(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeMessages);
 
+// The same stream decoded into one message the caller keeps.
+void BM_DecodeMessagesIntoReused(benchmark::State& state) {
+    const Stream& s = stream();
+    GameMessage m;
+    for (auto _ : state) {
+        for (const Bytes& b : s.messages) {
+            Reader r(b);
+            benchmark::DoNotOptimize(GameMessage::unpack_into(r, m));
+            benchmark::DoNotOptimize(m);
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes));
+    state.counters["messages/s"] = benchmark::Counter(static_cast<double>(state.iterations() * s.messages.size()),
+                                                      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DecodeMessagesIntoReused);
+
 void BM_EncodeMessages(benchmark::State& state) {
     const Stream& s = stream();
     std::vector<GameMessage> decoded;
@@ -141,5 +163,293 @@ void BM_MemcpyMessages(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes));
 }
 BENCHMARK(BM_MemcpyMessages);
+
+// --- Baselines: a minimal hand-written parser and encoder of this stream --------------
+// They know only the shapes this stream holds, check only that bytes remain, and keep
+// what a caller would want owned (texts as strings, tables as vectors). Setup checks
+// that they consume every message exactly and encode it back byte for byte.
+namespace minimal {
+
+struct Cursor {
+    const std::uint8_t* p;
+    const std::uint8_t* begin;
+    const std::uint8_t* end;
+    bool ok = true;
+
+    template <class T>
+    T get() {
+        T v{};
+        if (end - p < static_cast<std::ptrdiff_t>(sizeof(T))) {
+            ok = false;
+            return v;
+        }
+        std::memcpy(&v, p, sizeof(T));
+        p += sizeof(T);
+        return v;
+    }
+    void align() { p = begin + ((p - begin + 3) & ~std::ptrdiff_t{3}); }
+    std::string text() {
+        std::size_t n = get<std::uint16_t>();
+        if (n == 0xFFFF) n = get<std::uint32_t>();
+        if (static_cast<std::size_t>(end - p) < n) {
+            ok = false;
+            return {};
+        }
+        std::string s(reinterpret_cast<const char*>(p), n);
+        p += n;
+        align();
+        return s;
+    }
+    std::uint32_t packed(std::uint32_t base) {
+        const std::uint16_t hi = get<std::uint16_t>();
+        if (hi < 0x8000) return base + hi;
+        return base + ((std::uint32_t{hi} & 0x3FFF) << 16) + get<std::uint16_t>();
+    }
+};
+
+struct Object {
+    std::uint32_t guid, model, physics_flags, physics_state;
+    float pos[8], velocity[3];
+    std::uint16_t sequences[9];
+    std::uint32_t weenie_flags;
+    std::string name;
+    std::uint32_t wcid, icon, item_type, desc_flags;
+};
+struct Position {
+    std::uint32_t guid, flags, cell;
+    float frame[7];
+    std::uint16_t sequences[4];
+};
+struct Speech {
+    std::string message, sender_name;
+    std::uint32_t sender, type;
+};
+struct Vital {
+    std::uint8_t sequence;
+    std::uint32_t vital, current;
+};
+struct Description {
+    std::uint32_t target, sequence, property_flags, wee_type;
+    std::uint16_t buckets;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> ints;
+    std::uint32_t vector_flags, health, option_flags, options1, bars, filters, options2;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> inventory;
+    std::uint32_t equipped;
+};
+using Message = std::variant<Object, Position, Speech, Vital, Description>;
+
+bool parse(const Bytes& b, Message& out) {
+    Cursor c{b.data(), b.data(), b.data() + b.size()};
+    switch (c.get<std::uint32_t>()) {
+    case 0xF745: {
+        Object o;
+        o.guid = c.get<std::uint32_t>();
+        o.model = c.get<std::uint32_t>();  // a header without lists: four bytes
+        o.physics_flags = c.get<std::uint32_t>();
+        o.physics_state = c.get<std::uint32_t>();
+        for (float& f : o.pos) f = c.get<float>();
+        for (float& f : o.velocity) f = c.get<float>();
+        for (auto& s : o.sequences) s = c.get<std::uint16_t>();
+        c.align();
+        o.weenie_flags = c.get<std::uint32_t>();
+        o.name = c.text();
+        o.wcid = c.packed(0);
+        o.icon = c.packed(kIconIdBase);
+        o.item_type = c.get<std::uint32_t>();
+        o.desc_flags = c.get<std::uint32_t>();
+        c.align();
+        out = std::move(o);
+        break;
+    }
+    case 0xF748: {
+        Position p;
+        p.guid = c.get<std::uint32_t>();
+        p.flags = c.get<std::uint32_t>();
+        p.cell = c.get<std::uint32_t>();
+        for (float& f : p.frame) f = c.get<float>();
+        for (auto& s : p.sequences) s = c.get<std::uint16_t>();
+        out = std::move(p);
+        break;
+    }
+    case 0x2BB: {
+        Speech s;
+        s.message = c.text();
+        s.sender_name = c.text();
+        s.sender = c.get<std::uint32_t>();
+        s.type = c.get<std::uint32_t>();
+        out = std::move(s);
+        break;
+    }
+    case 0x2E9: {
+        Vital v;
+        v.sequence = c.get<std::uint8_t>();
+        v.vital = c.get<std::uint32_t>();
+        v.current = c.get<std::uint32_t>();
+        out = v;
+        break;
+    }
+    case 0xF7B0: {
+        Description d;
+        d.target = c.get<std::uint32_t>();
+        d.sequence = c.get<std::uint32_t>();
+        if (c.get<std::uint32_t>() != 0x13) return false;
+        d.property_flags = c.get<std::uint32_t>();
+        d.wee_type = c.get<std::uint32_t>();
+        const std::uint16_t count = c.get<std::uint16_t>();
+        d.buckets = c.get<std::uint16_t>();
+        d.ints.reserve(std::min<std::size_t>(count, (c.end - c.p) / 8));
+        for (std::uint16_t i = 0; i < count && c.ok; ++i) {
+            const auto key = c.get<std::uint32_t>();
+            d.ints.emplace_back(key, c.get<std::int32_t>());
+        }
+        d.vector_flags = c.get<std::uint32_t>();
+        d.health = c.get<std::uint32_t>();
+        d.option_flags = c.get<std::uint32_t>();
+        d.options1 = c.get<std::uint32_t>();
+        d.bars = c.get<std::uint32_t>();
+        d.filters = c.get<std::uint32_t>();
+        d.options2 = c.get<std::uint32_t>();
+        const std::uint32_t items = c.get<std::uint32_t>();
+        d.inventory.reserve(std::min<std::size_t>(items, (c.end - c.p) / 8));
+        for (std::uint32_t i = 0; i < items && c.ok; ++i) {
+            const auto guid = c.get<std::uint32_t>();
+            d.inventory.emplace_back(guid, c.get<std::uint32_t>());
+        }
+        d.equipped = c.get<std::uint32_t>();
+        out = std::move(d);
+        break;
+    }
+    default:
+        return false;
+    }
+    return c.ok && c.p == c.end;
+}
+
+// Sized once per message, then every field stored without a check.
+struct Out {
+    std::uint8_t* p;
+    std::uint8_t* begin;
+    template <class T>
+    void put(T v) {
+        std::memcpy(p, &v, sizeof(T));
+        p += sizeof(T);
+    }
+    void align() {
+        while ((p - begin) % 4 != 0) *p++ = 0;
+    }
+    void text(const std::string& s) {
+        put(static_cast<std::uint16_t>(s.size()));
+        std::memcpy(p, s.data(), s.size());
+        p += s.size();
+        align();
+    }
+    void packed(std::uint32_t v) {
+        if (v > 0x7FFF) {
+            put(static_cast<std::uint16_t>((v >> 16) | 0x8000));
+            put(static_cast<std::uint16_t>(v & 0xFFFF));
+        } else {
+            put(static_cast<std::uint16_t>(v));
+        }
+    }
+};
+
+void encode(const Message& m, Bytes& bytes) {
+    std::size_t bound = 128;
+    if (const auto* d = std::get_if<Description>(&m)) bound += 8 * (d->ints.size() + d->inventory.size());
+    if (const auto* s = std::get_if<Speech>(&m)) bound += s->message.size() + s->sender_name.size();
+    if (const auto* o = std::get_if<Object>(&m)) bound += o->name.size();
+    bytes.resize(bound);
+    Out o{bytes.data(), bytes.data()};
+    std::visit(
+        [&o](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, Object>) {
+                o.put(std::uint32_t{0xF745});
+                o.put(v.guid), o.put(v.model), o.put(v.physics_flags), o.put(v.physics_state);
+                for (float f : v.pos) o.put(f);
+                for (float f : v.velocity) o.put(f);
+                for (auto s : v.sequences) o.put(s);
+                o.align();
+                o.put(v.weenie_flags);
+                o.text(v.name);
+                o.packed(v.wcid);
+                o.packed(v.icon - kIconIdBase);
+                o.put(v.item_type), o.put(v.desc_flags);
+                o.align();
+            } else if constexpr (std::is_same_v<T, Position>) {
+                o.put(std::uint32_t{0xF748});
+                o.put(v.guid), o.put(v.flags), o.put(v.cell);
+                for (float f : v.frame) o.put(f);
+                for (auto s : v.sequences) o.put(s);
+            } else if constexpr (std::is_same_v<T, Speech>) {
+                o.put(std::uint32_t{0x2BB});
+                o.text(v.message);
+                o.text(v.sender_name);
+                o.put(v.sender), o.put(v.type);
+            } else if constexpr (std::is_same_v<T, Vital>) {
+                o.put(std::uint32_t{0x2E9});
+                o.put(v.sequence), o.put(v.vital), o.put(v.current);
+            } else {
+                o.put(std::uint32_t{0xF7B0});
+                o.put(v.target), o.put(v.sequence), o.put(std::uint32_t{0x13});
+                o.put(v.property_flags), o.put(v.wee_type);
+                o.put(static_cast<std::uint16_t>(v.ints.size())), o.put(v.buckets);
+                for (const auto& [k, x] : v.ints) o.put(k), o.put(x);
+                o.put(v.vector_flags), o.put(v.health), o.put(v.option_flags), o.put(v.options1);
+                o.put(v.bars), o.put(v.filters), o.put(v.options2);
+                o.put(static_cast<std::uint32_t>(v.inventory.size()));
+                for (const auto& [g, t] : v.inventory) o.put(g), o.put(t);
+                o.put(v.equipped);
+            }
+        },
+        m);
+    bytes.resize(static_cast<std::size_t>(o.p - bytes.data()));
+}
+
+}  // namespace minimal
+
+const std::vector<minimal::Message>& minimal_decoded() {
+    static const std::vector<minimal::Message> decoded = [] {
+        std::vector<minimal::Message> out;
+        Bytes again;
+        for (const Bytes& b : stream().messages) {
+            minimal::Message m;
+            if (!minimal::parse(b, m)) std::abort();  // the baseline must read the same stream
+            minimal::encode(m, again);
+            if (again != b) std::abort();  // and write it back exactly
+            out.push_back(std::move(m));
+        }
+        return out;
+    }();
+    return decoded;
+}
+
+void BM_MinimalOwnedParser(benchmark::State& state) {
+    const Stream& s = stream();
+    minimal_decoded();
+    for (auto _ : state) {
+        for (const Bytes& b : s.messages) {
+            minimal::Message m;
+            benchmark::DoNotOptimize(minimal::parse(b, m));
+            benchmark::DoNotOptimize(m);
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes));
+}
+BENCHMARK(BM_MinimalOwnedParser);
+
+void BM_MinimalEncoder(benchmark::State& state) {
+    const Stream& s = stream();
+    const auto& decoded = minimal_decoded();
+    Bytes out;
+    for (auto _ : state) {
+        for (const minimal::Message& m : decoded) {
+            minimal::encode(m, out);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes));
+}
+BENCHMARK(BM_MinimalEncoder);
 
 }  // namespace
