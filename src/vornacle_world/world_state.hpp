@@ -17,6 +17,8 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "vornacle_common/clock.hpp"
 #include "vornacle_protocol/messages/game_message.hpp"
@@ -30,8 +32,10 @@
 #include "vornacle_world/motion/profile.hpp"
 #include "vornacle_world/motion_resolution.hpp"
 #include "vornacle_world/player/state.hpp"
+#include "vornacle_world/positions.hpp"
 #include "vornacle_world/spatial/physics.hpp"
 #include "vornacle_world/spatial/scene.hpp"
+#include "vornacle_world/spatial/solve.hpp"
 #include "vornacle_world/spell.hpp"
 #include "vornacle_world/vendor.hpp"
 
@@ -167,6 +171,58 @@ public:
     // ephemeral body and for an object the world knows nothing of.
     std::optional<spatial::SolveBodyInput> resolve_body_projection_input(const spatial::SpatialBodyId& id) const;
     bool body_has_simulatable_projection_basis(const spatial::SpatialBodyId& id) const;
+
+    // --- positions and runtime bodies (positions.cpp) ---
+    // Runtime reads: the scene's body when there is one, else what the entity itself says.
+    std::optional<spatial::RuntimeBodyView> runtime_body_view(const SpatialBodyId& id) const;
+    // One view per body in the scene's table, in no particular order.
+    std::vector<spatial::RuntimeBodyView> runtime_body_views() const;
+    std::optional<WorldPosition> runtime_pose_for_guid(Guid guid) const;
+    std::optional<WorldPosition> local_player_runtime_pose() const;
+    std::optional<RuntimeKinematics> runtime_kinematics_for_guid(Guid guid) const;
+    std::optional<LocalPlayerKinematics> local_player_runtime_kinematics() const;
+
+    // Authoritative writes from the server's messages.
+    WorldEvents set_player_vector(Vector3 velocity, Vector3 omega);
+    bool update_entity_velocity(Guid guid, Vector3 velocity, Vector3 omega, WorldEvents& events);
+    // Stores the player's position and syncs its body; no events.
+    std::optional<std::pair<Guid, WorldPosition>> update_player_position(WorldPosition position);
+    WorldEvents set_player_position(const WorldPosition& position);
+    bool apply_public_position_update(Guid guid, std::uint32_t position_type, const WorldPosition& position,
+                                      WorldEvents& events);
+    void apply_private_position_update(std::uint32_t position_type, const WorldPosition& position,
+                                       WorldEvents& events);
+    // False for an unknown entity or a stale pack.
+    bool apply_entity_position_pack(Guid guid, const vornacle_protocol::PositionPack& pack, WorldEvents& events);
+    void emit_entity_position_sync(Guid guid, std::uint32_t previous_cell, const WorldPosition& position,
+                                   PositionSyncMode mode, std::uint16_t force_position_sequence, WorldEvents& events);
+    bool apply_entity_autonomous_position(const vornacle_protocol::ServerAutonomousPositionData& message,
+                                          WorldEvents& events);
+    WorldEvents apply_player_autonomous_position(const vornacle_protocol::ServerAutonomousPositionData& message);
+    // As clear_entity_world_presence, announcing the removed body and the new position.
+    void emit_entity_world_presence_cleared(Guid guid, WorldEvents& events);
+
+    // Runtime writes from the simulation and the movement system.
+    WorldEvents suspend_runtime_bodies(bool flag);
+    WorldEvents apply_spatial_body_event(const spatial::SpatialBodyEvent& event);
+    WorldEvents apply_solved_body_kinematics(const spatial::SolvedBodyKinematics& solved);
+    WorldEvents set_local_player_runtime_pose(const WorldPosition& pose);
+    // The id of the body whose snapshot was replaced; none when there is no body.
+    std::optional<SpatialBodyId> update_runtime_body_motion_snapshot_for_guid(
+        Guid guid, const std::optional<EntityMotionSnapshot>& snapshot);
+
+    // Physics state and health.
+    bool apply_set_state_update(const vornacle_protocol::SetStateData& message, WorldEvents& events);
+    // True when it appended an event; a non-finite fraction is ignored.
+    bool update_health_fraction(Guid guid, float fraction, WorldEvents& events);
+
+    // --- inventory ownership (inventory.cpp) ---
+    // Adds the object and everything held inside it to the player's inventory, or takes
+    // them out of it and of the equipped map.
+    void update_player_inventory_recursive(Guid root, bool owned);
+    // Re-derives from the object's container, wielder and location whether the player owns
+    // or wears it.
+    void sync_player_ownership_for_entity(Guid guid);
 
     // --- WorldContext ---
     Guid player_guid() const override { return player.guid; }

@@ -1,5 +1,7 @@
 #include "vornacle_world/handlers/routing.hpp"
 
+#include "vornacle_world/handlers/inventory.hpp"
+#include "vornacle_world/handlers/movement.hpp"
 #include "vornacle_world/handlers/player.hpp"
 #include "vornacle_world/handlers/system.hpp"
 #include "vornacle_world/world_state.hpp"
@@ -13,7 +15,7 @@ using vornacle_protocol::GameEventMessage;
 using vornacle_protocol::GameMessage;
 
 // Ordinary messages the player handler declined, offered in this order.
-constexpr std::initializer_list<MessageHandler> kMessageHandlers{};
+constexpr std::initializer_list<MessageHandler> kMessageHandlers{movement::handle_message, inventory::handle_message};
 
 // Game events that neither the player handler nor the description path took, in this order.
 constexpr std::initializer_list<EventHandler> kEventHandlers{};
@@ -30,9 +32,11 @@ bool route(WorldState& world, const GameMessage& message, WorldEvents& events) {
     // 1. The local player's own view of the message.
     if (player::handle_message(world, message, events)) return true;
 
-    // 2. Server notices inside game events.
+    // 2. Server notices inside game events; an object's physics state.
     const auto* game_event = std::get_if<GameMessage::GameEvent>(&message.value);
     if (game_event && system::handle_event(world, game_event->data, events)) return true;
+    const auto* set_state = std::get_if<GameMessage::SetState>(&message.value);
+    if (set_state && world.apply_set_state_update(set_state->data, events)) return true;
 
     // 3. The topic handlers of ordinary messages.
     if (first_accepting(kMessageHandlers, world, message, events)) return true;

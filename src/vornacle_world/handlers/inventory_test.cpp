@@ -1,0 +1,131 @@
+#include "vornacle_world/handlers/inventory.hpp"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "vornacle_world/world_state.hpp"
+
+namespace vornacle_world {
+namespace {
+
+namespace proto = vornacle_protocol;
+using Message = proto::GameMessage;
+using vornacle_common::PropertyInstanceId;
+using vornacle_common::PropertyInt;
+
+constexpr Guid kPlayer{0x50000001};
+constexpr Guid kPack{0x80000010};
+constexpr Guid kGem{0x80000011};
+constexpr Guid kRock{0x80000012};
+constexpr std::uint32_t kCell = 0xA9B40019;
+
+std::vector<std::string> kinds(const WorldEvents& events) {
+    std::vector<std::string> out;
+    for (const auto& e : events) out.emplace_back(e.kind_name());
+    return out;
+}
+
+struct InventoryWorld {
+    WorldState world = WorldState::synthetic();
+    WorldEvents events;
+
+    InventoryWorld() {
+        world.player.guid = kPlayer;
+        add(kPlayer, kCell, Guid{});
+        add(kPack, 0, kPlayer);  // carried by the player
+        add(kGem, 0, kPack);     // inside the pack
+        add(kRock, kCell, Guid{});
+        for (Guid g : {kPack, kGem}) world.player.inventory.insert(g);
+        world.player.equipped.insert_or_assign(kGem, EquipMask{});
+    }
+    void add(Guid guid, std::uint32_t cell, Guid container) {
+        Entity e;
+        e.guid = guid;
+        e.position = {cell, {10, 10, 0}, {1, 0, 0, 0}};
+        if (container != Guid{}) e.properties.iids.insert_or_assign(PropertyInstanceId::Container, container);
+        world.add_entity(e);
+    }
+    bool handle(Message message) {
+        events.clear();
+        return handlers::inventory::handle_message(world, message, events);
+    }
+    bool visible(Guid guid) const {
+        auto it = world.lifecycle.records.find(guid);
+        return world.entities.contains(guid) && (it == world.lifecycle.records.end() || !it->second.explicit_delete);
+    }
+};
+
+TEST(WorldInventoryHandler, DeleteRemovesTheBodyAndTellsFrontEnds) {
+    InventoryWorld w;
+    ASSERT_NE(w.world.spatial.body(SpatialBodyId::entity(kRock)), nullptr);
+    EXPECT_TRUE(w.handle(Message{Message::ObjectDelete{{kRock}}}));
+    EXPECT_EQ(w.events, (WorldEvents{WorldEvent{WorldEvent::RuntimeBodyRemoved{SpatialBodyId::entity(kRock)}},
+                                     WorldEvent{WorldEvent::EntityRemoved{kRock}}}));
+    EXPECT_EQ(w.world.spatial.body(SpatialBodyId::entity(kRock)), nullptr);
+    EXPECT_TRUE(w.world.entities.contains(kRock));  // kept, marked deleted
+    EXPECT_FALSE(w.visible(kRock));
+
+    // A guid never seen is accepted quietly.
+    EXPECT_TRUE(w.handle(Message{Message::ObjectDelete{{Guid{0x1234}}}}));
+    EXPECT_TRUE(w.events.empty());
+}
+
+TEST(WorldInventoryHandler, RemovingAContainerTakesItsContentsOutOfTheInventory) {
+    InventoryWorld w;
+    EXPECT_TRUE(w.handle(Message{Message::InventoryRemoveObject{{kPack}}}));
+    EXPECT_EQ(kinds(w.events), (std::vector<std::string>{"EntityRemoved"}));  // carried: it had no body
+    EXPECT_TRUE(w.world.player.inventory.empty());
+    EXPECT_TRUE(w.world.player.equipped.empty());
+    EXPECT_FALSE(w.visible(kPack));
+    EXPECT_TRUE(w.visible(kGem));
+}
+
+TEST(WorldInventoryHandler, RoutedThroughTheWorld) {
+    InventoryWorld w;
+    EXPECT_EQ(kinds(w.world.handle_message(Message{Message::ObjectDelete{{kRock}}})),
+              (std::vector<std::string>{"RuntimeBodyRemoved", "EntityRemoved"}));
+    // A physics state reaches the world before the topic handlers.
+    EXPECT_EQ(kinds(w.world.handle_message(Message{Message::SetState{{kRock, {}, 0, 0}}})),
+              (std::vector<std::string>{"EntityPhysicsStateUpdated"}));
+}
+
+TEST(WorldInventoryOwnership, ContainmentCycleEnds) {
+    InventoryWorld w;
+    // The server reports the pack inside the gem that is inside the pack.
+    w.world.entities.get_mut(kPack)->properties.iids.insert_or_assign(PropertyInstanceId::Container, kGem);
+    w.world.update_player_inventory_recursive(kPack, false);
+    EXPECT_TRUE(w.world.player.inventory.empty());
+    w.world.update_player_inventory_recursive(kGem, true);
+    EXPECT_EQ(w.world.player.inventory, (std::set<Guid>{kPack, kGem}));
+}
+
+TEST(WorldInventoryOwnership, SyncFollowsContainerAndWielder) {
+    InventoryWorld w;
+    w.world.player.inventory.clear();
+    w.world.player.equipped.clear();
+    w.world.sync_player_ownership_for_entity(kPack);  // in the player's hands: pack and gem owned
+    EXPECT_EQ(w.world.player.inventory, (std::set<Guid>{kPack, kGem}));
+
+    Entity& gem = *w.world.entities.get_mut(kGem);
+    gem.properties.iids.erase(PropertyInstanceId::Container);
+    gem.properties.iids.insert_or_assign(PropertyInstanceId::Wielder, kPlayer);
+    gem.properties.ints.insert_or_assign(PropertyInt::CurrentWieldedLocation, static_cast<std::int32_t>(0x80000002u));
+    w.world.sync_player_ownership_for_entity(kGem);
+    EXPECT_EQ(w.world.player.equipped.at(kGem).bits(), 0x2u);  // bit 31 cleared
+
+    gem.properties.iids.insert_or_assign(PropertyInstanceId::Wielder, Guid{0x80000099});
+    w.world.sync_player_ownership_for_entity(kGem);
+    EXPECT_FALSE(w.world.player.inventory.contains(kGem));
+    EXPECT_FALSE(w.world.player.equipped.contains(kGem));
+
+    // Without a player guid nothing is the player's, even an object "wielded by 0".
+    w.world.player.guid = Guid{};
+    gem.properties.iids.insert_or_assign(PropertyInstanceId::Wielder, Guid{});
+    w.world.sync_player_ownership_for_entity(kGem);
+    EXPECT_FALSE(w.world.player.equipped.contains(kGem));
+}
+
+}  // namespace
+}  // namespace vornacle_world
