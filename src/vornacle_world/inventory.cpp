@@ -1,5 +1,6 @@
 // Inventory ownership: which objects the player owns or wears, kept in step with where the
 // server says each object is.
+#include <algorithm>
 #include <vector>
 
 #include "vornacle_world/world_state.hpp"
@@ -8,6 +9,7 @@ namespace vornacle_world {
 
 using vornacle_common::PropertyInstanceId;
 using vornacle_common::PropertyInt;
+using vornacle_common::PropertyUpdate;
 
 void WorldState::update_player_inventory_recursive(Guid root, bool owned) {
     // Each object is visited once, so a containment cycle the server reports still ends.
@@ -56,5 +58,42 @@ void WorldState::sync_player_ownership_for_entity(Guid guid) {
     }
 }
 
-}  // namespace vornacle_world
+Guid WorldState::apply_property_update_to_target(Guid target, const PropertyUpdate& update) {
+    if (target == Guid{}) target = player.guid;
+    if (Entity* entity = entities.get_mut(target)) {
+        entity->properties.apply(update);
+    } else if (vendor) {
+        auto item = std::ranges::find(vendor->items, target, &CoreVendorItem::guid);
+        if (item != vendor->items.end()) item->properties.apply(update);
+    }
+    return target;
+}
 
+void WorldState::apply_instance_id_side_effect(Guid guid, std::uint32_t key, Guid value, WorldEvents& events) {
+    constexpr std::uint32_t kContainer = 2;
+    constexpr std::uint32_t kWielder = 3;
+    if (key != kContainer && key != kWielder) return;
+    Entity* entity = entities.get_mut(guid);
+    const bool is_player = guid == player.guid && guid != Guid{};
+    if (key == kWielder && entity) {
+        if (value == Guid{}) {
+            entity->parent_id.reset();
+        } else if (!is_player) {
+            emit_entity_world_presence_cleared(guid, events);
+        }
+    }
+    if (key == kContainer) {
+        if (entity && !is_player && value != Guid{}) emit_entity_world_presence_cleared(guid, events);
+        if (value == Guid{}) {
+            if (auto it = lifecycle.records.find(guid); it != lifecycle.records.end()) {
+                it->second.container_preview = false;
+                if (it->second.is_empty()) lifecycle.records.erase(it);
+            }
+        } else if (open_containers.contains(value)) {
+            lifecycle.records[guid].container_preview = true;
+        }
+    }
+    sync_player_ownership_for_entity(guid);
+}
+
+}  // namespace vornacle_world

@@ -223,6 +223,12 @@ public:
     // Re-derives from the object's container, wielder and location whether the player owns
     // or wears it.
     void sync_player_ownership_for_entity(Guid guid);
+    // Applies the update to the object, or to the open vendor's item of that guid; the guid
+    // it was meant for (the player's for 0), whether or not anything took it.
+    Guid apply_property_update_to_target(Guid target, const vornacle_common::PropertyUpdate& update);
+    // What a new Container or Wielder of an object means: out of the world, into a previewed
+    // container, into or out of the player's inventory.
+    void apply_instance_id_side_effect(Guid guid, std::uint32_t key, Guid value, WorldEvents& events);
 
     // --- WorldContext ---
     Guid player_guid() const override { return player.guid; }

@@ -3,6 +3,7 @@
 #include "vornacle_world/handlers/inventory.hpp"
 #include "vornacle_world/handlers/movement.hpp"
 #include "vornacle_world/handlers/player.hpp"
+#include "vornacle_world/handlers/properties.hpp"
 #include "vornacle_world/handlers/system.hpp"
 #include "vornacle_world/world_state.hpp"
 
@@ -15,7 +16,8 @@ using vornacle_protocol::GameEventMessage;
 using vornacle_protocol::GameMessage;
 
 // Ordinary messages the player handler declined, offered in this order.
-constexpr std::initializer_list<MessageHandler> kMessageHandlers{movement::handle_message, inventory::handle_message};
+constexpr std::initializer_list<MessageHandler> kMessageHandlers{movement::handle_message, properties::handle_message,
+                                                                 inventory::handle_message};
 
 // Game events that neither the player handler nor the description path took, in this order.
 constexpr std::initializer_list<EventHandler> kEventHandlers{};
