@@ -85,15 +85,16 @@ void WorldState::apply_instance_id_side_effect(Guid guid, std::uint32_t key, Gui
     if (key == kContainer) {
         if (entity && !is_player && value != Guid{}) emit_entity_world_presence_cleared(guid, events);
         if (value == Guid{}) {
-            if (auto it = lifecycle.records.find(guid); it != lifecycle.records.end()) {
-                it->second.container_preview = false;
-                if (it->second.is_empty()) lifecycle.records.erase(it);
+            if (lifecycle.get(guid)) {
+                lifecycle.get_or_default_mut(guid).container_preview = false;
+                lifecycle.compact(guid);
             }
         } else if (open_containers.contains(value)) {
-            lifecycle.records[guid].container_preview = true;
+            mark_container_preview(guid);
         }
     }
     sync_player_ownership_for_entity(guid);
+    reconcile_entity_retention(guid);
 }
 
 }  // namespace vornacle_world

@@ -51,10 +51,7 @@ struct InventoryWorld {
         events.clear();
         return handlers::inventory::handle_message(world, message, events);
     }
-    bool visible(Guid guid) const {
-        auto it = world.lifecycle.records.find(guid);
-        return world.entities.contains(guid) && (it == world.lifecycle.records.end() || !it->second.explicit_delete);
-    }
+    bool visible(Guid guid) const { return world.get_visible_entity(guid) != nullptr; }
 };
 
 TEST(WorldInventoryHandler, DeleteRemovesTheBodyAndTellsFrontEnds) {
@@ -80,6 +77,39 @@ TEST(WorldInventoryHandler, RemovingAContainerTakesItsContentsOutOfTheInventory)
     EXPECT_TRUE(w.world.player.equipped.empty());
     EXPECT_FALSE(w.visible(kPack));
     EXPECT_TRUE(w.visible(kGem));
+}
+
+TEST(WorldInventoryHandler, CreateNamesTheUnnamedAndDeleteHidesUntilRecreated) {
+    InventoryWorld w;
+    proto::ObjectDescriptionData description;
+    description.public_weenie_desc.guid = Guid{0x80000030};
+    EXPECT_TRUE(w.handle(Message{Message::ObjectCreate{description}}));
+    EXPECT_EQ(kinds(w.events), (std::vector<std::string>{"EntityCreated"}));
+    const Entity* created = w.world.entities.get(Guid{0x80000030});
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(*created->properties.strings.get(vornacle_common::PropertyString::Name), "Unknown");
+    EXPECT_EQ(created->position, WorldPosition{});
+
+    w.handle(Message{Message::ObjectDelete{{Guid{0x80000030}}}});
+    EXPECT_EQ(w.world.get_visible_entity(Guid{0x80000030}), nullptr);
+    w.handle(Message{Message::ObjectCreate{description}});
+    EXPECT_NE(w.world.get_visible_entity(Guid{0x80000030}), nullptr);
+}
+
+TEST(WorldInventoryHandler, ParentAndPickupAnnounceTheBodyThatLeaves) {
+    InventoryWorld w;
+    EXPECT_TRUE(w.handle(Message{Message::ParentEvent{{kPlayer, kRock, 1, 0, 0, 0}}}));
+    EXPECT_EQ(kinds(w.events), (std::vector<std::string>{"RuntimeBodyRemoved", "EntityPositionUpdated"}));
+    EXPECT_EQ(w.world.entities.get(kRock)->parent_id, kPlayer);
+    EXPECT_EQ(w.world.spatial.body(SpatialBodyId::entity(kRock)), nullptr);
+    EXPECT_FALSE(w.handle(Message{Message::ParentEvent{{kPlayer, Guid{0x1234}, 1, 0, 0, 0}}}));
+
+    w.add(Guid{0x80000031}, kCell, Guid{});
+    EXPECT_TRUE(w.handle(Message{Message::PickupEvent{{Guid{0x80000031}, true}}}));
+    EXPECT_EQ(kinds(w.events), (std::vector<std::string>{"RuntimeBodyRemoved", "EntityPositionUpdated"}));
+    // Held by nothing any more: hidden as deleted.
+    EXPECT_EQ(w.world.get_visible_entity(Guid{0x80000031}), nullptr);
+    EXPECT_FALSE(w.handle(Message{Message::PickupEvent{{Guid{0x1234}, true}}}));
 }
 
 TEST(WorldInventoryHandler, RoutedThroughTheWorld) {

@@ -1,7 +1,9 @@
 #include "vornacle_world/handlers/movement.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <optional>
 
 #include "vornacle_common/overloaded.hpp"
 #include "vornacle_world/world_state.hpp"
@@ -9,9 +11,57 @@
 namespace vornacle_world::handlers::movement {
 namespace {
 
-using Message = vornacle_protocol::GameMessage;
+namespace proto = vornacle_protocol;
+using Message = proto::GameMessage;
+
+// The stance-free "dead" motion command.
+constexpr std::uint16_t kDeadCommand = 0x11;
 
 bool is_player(const WorldState& world, Guid guid) { return guid != Guid{} && guid == world.player.guid; }
+
+// The heading the object is told to face; none when the data names no usable one.
+std::optional<float> turn_heading(const WorldState& world, const Entity& mover, const proto::MovementEventData& m) {
+    if (const auto* turn = std::get_if<proto::TurnToHeading>(&m.data)) {
+        if (!std::isfinite(turn->params.desired_heading)) return std::nullopt;
+        return turn->params.desired_heading;
+    }
+    const auto* turn = std::get_if<proto::TurnToObject>(&m.data);
+    if (!turn) return std::nullopt;
+    if (std::isfinite(turn->desired_heading) && std::fabs(turn->desired_heading) > 1e-6f) return turn->desired_heading;
+    // Without a heading of its own, face the target when it shares the mover's cell.
+    const Entity* target = world.entities.get(turn->target);
+    if (!target || target->position.landblock_id != mover.position.landblock_id) return std::nullopt;
+    return mover.position.coords.heading_to(target->position.coords);
+}
+
+bool handle_motion(WorldState& world, const proto::MovementEventData& m, WorldEvents& events) {
+    const Guid guid = m.guid;
+    std::optional<EntityMotionSnapshot> snapshot = motion_snapshot_from_movement_event(m);
+
+    if (Entity* entity = world.entities.get_mut(guid); entity && entity->motion != snapshot) {
+        entity->motion = snapshot;
+        if (auto body = world.update_runtime_body_motion_snapshot_for_guid(guid, snapshot)) {
+            events.push_back(WorldEvent{WorldEvent::RuntimeBodyChanged{*body}});
+        }
+        events.push_back(WorldEvent{WorldEvent::EntityMotionUpdated{guid, snapshot}});
+    }
+
+    if (snapshot) {
+        const auto command = snapshot->forward_command   ? snapshot->forward_command
+                             : snapshot->sidestep_command ? snapshot->sidestep_command
+                                                          : snapshot->turn_command;
+        if (command == kDeadCommand) world.update_health_fraction(guid, 0.0f, events);
+    }
+
+    Entity* mover = world.entities.get_mut(guid);
+    if (!mover) return false;
+    const auto heading = turn_heading(world, *mover, m);
+    if (!heading) return false;
+    mover->position.rotation = vornacle_common::Quaternion::from_heading(*heading);
+    const WorldPosition position = mover->position;
+    world.emit_entity_position_sync(guid, position.landblock_id, position, PositionSyncMode::Normal, 0, events);
+    return true;
+}
 
 }  // namespace
 
@@ -44,6 +94,7 @@ bool handle_message(WorldState& world, const Message& message, WorldEvents& even
                 }
                 return world.update_entity_velocity(m.guid, m.velocity, m.omega, events);
             },
+            [&](const Message::UpdateMotion& alt) { return handle_motion(world, alt.data, events); },
             [&](const Message::AutonomousPosition& alt) {
                 const auto& m = alt.data;
                 if (is_player(world, m.guid)) {
