@@ -41,12 +41,17 @@ std::uint32_t PlayerState::calculate_vital_current(std::uint32_t vital) const {
                                             enchantments);
 }
 
-std::uint32_t PlayerState::derive_skill_value(std::uint32_t skill, std::uint32_t ranks, std::uint32_t init,
-                                              bool with_enchantments) const {
+stats_calc::AttributeValues PlayerState::attribute_values(bool with_enchantments) const {
     stats_calc::AttributeValues values{};
     for (std::uint32_t a = 1; a <= values.size(); ++a) {
         values[a - 1] = with_enchantments ? get_attribute_current(a) : attribute_base(a);
     }
+    return values;
+}
+
+std::uint32_t PlayerState::derive_skill_value(std::uint32_t skill, std::uint32_t ranks, std::uint32_t init,
+                                              bool with_enchantments) const {
+    const auto values = attribute_values(with_enchantments);
     if (!with_enchantments) return stats_calc::skill_value(skill, ranks, init, values, std::nullopt);
     return stats_calc::skill_value(skill, ranks, init, values, std::span<const Enchantment>(enchantments));
 }
@@ -67,11 +72,15 @@ void PlayerState::refresh_cached_derived_stat_inputs() {
             record.current = record.buffed_maximum;
         }
     }
+    // The attributes once for every skill, not once per skill.
+    const auto base_attributes = attribute_values(false);
+    const auto current_attributes = attribute_values(true);
     for (auto& [id, record] : skills) {
         const auto base = skill_bases.find(id);
         const StatBase inputs = base == skill_bases.end() ? StatBase{} : base->second;
-        record.base = derive_skill_value(id, inputs.ranks, inputs.start, false);
-        record.current = derive_skill_value(id, inputs.ranks, inputs.start, true);
+        record.base = stats_calc::skill_value(id, inputs.ranks, inputs.start, base_attributes, std::nullopt);
+        record.current = stats_calc::skill_value(id, inputs.ranks, inputs.start, current_attributes,
+                                                 std::span<const Enchantment>(enchantments));
     }
 }
 

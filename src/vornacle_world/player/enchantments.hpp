@@ -6,6 +6,7 @@
 // float product of several winners is the same on every run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -68,10 +69,11 @@ constexpr bool displaces(const Enchantment& c, const Enchantment& w) {
     return c.start_time > w.start_time;
 }
 
-// Calls `fn(const Enchantment&)` once per spell category that has a candidate, with that
-// category's winner, in ascending category. Allocates nothing.
+namespace detail {
+
+// One pass over the list per category: no storage, for lists with very many categories.
 template <class Fn>
-void for_each_top_enchantment(std::span<const Enchantment> list, EnchantmentFilter filter, Fn&& fn) {
+void for_each_top_enchantment_by_rescan(std::span<const Enchantment> list, EnchantmentFilter filter, Fn& fn) {
     std::uint32_t lowest = 0;  // categories below this one are done
     for (;;) {
         const Enchantment* winner = nullptr;
@@ -87,6 +89,38 @@ void for_each_top_enchantment(std::span<const Enchantment> list, EnchantmentFilt
         fn(*winner);
         lowest = std::uint32_t{winner->spell_category} + 1;
     }
+}
+
+}  // namespace detail
+
+// Calls `fn(const Enchantment&)` once per spell category that has a candidate, with that
+// category's winner, in ascending category. Allocates nothing.
+template <class Fn>
+void for_each_top_enchantment(std::span<const Enchantment> list, EnchantmentFilter filter, Fn&& fn) {
+    // One pass keeping the winners on the stack; a stat rarely has more than a few categories.
+    constexpr std::size_t kInline = 16;
+    std::array<const Enchantment*, kInline> winners;
+    std::size_t count = 0;
+    for (const auto& e : list) {
+        if (!filter.matches(e)) continue;
+        std::size_t i = 0;
+        while (i < count && winners[i]->spell_category != e.spell_category) ++i;
+        if (i < count) {
+            if (displaces(e, *winners[i])) winners[i] = &e;
+        } else if (count < kInline) {
+            winners[count++] = &e;
+        } else {
+            detail::for_each_top_enchantment_by_rescan(list, filter, fn);
+            return;
+        }
+    }
+    // Few entries: an insertion sort by category.
+    for (std::size_t i = 1; i < count; ++i) {
+        for (std::size_t j = i; j > 0 && winners[j - 1]->spell_category > winners[j]->spell_category; --j) {
+            std::swap(winners[j - 1], winners[j]);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) fn(*winners[i]);
 }
 
 // The winners, one per category, in ascending category.

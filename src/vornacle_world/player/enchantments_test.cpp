@@ -67,6 +67,15 @@ TEST(WorldEnchantments, OneWinnerPerCategory) {
     EXPECT_EQ(winners({ench(1, 7, 5, 1.1f, kSkillMul, 23)}, kSkillMul, 24, true), std::vector<std::uint16_t>{1});
 }
 
+TEST(WorldEnchantments, ManyCategoriesStillOnePerCategoryInOrder) {
+    std::vector<Enchantment> list;
+    for (std::uint16_t c = 20; c >= 1; --c) list.push_back(ench(c, c, 5, 1.1f));
+    list.push_back(ench(99, 5, 6, 1.2f));  // displaces category 5's first entry
+    std::vector<std::uint16_t> expected;
+    for (std::uint16_t c = 1; c <= 20; ++c) expected.push_back(c == 5 ? 99 : c);
+    EXPECT_EQ(winners(list), expected);
+}
+
 TEST(WorldEnchantments, ProductCombinesWinnersOnly) {
     const std::vector<Enchantment> list = {ench(1, 7, 5, 1.5f), ench(2, 7, 9, 2.0f), ench(3, 8, 1, 3.0f)};
     EXPECT_FLOAT_EQ(top_enchantment_product(list, {kSkillMul, 24, false}), 6.0f);

@@ -135,6 +135,8 @@ struct PlayerState {
     std::uint32_t calculate_vital_current(std::uint32_t vital) const;  // the buffed maximum
     std::uint32_t derive_skill_value(std::uint32_t skill, std::uint32_t ranks, std::uint32_t init,
                                      bool with_enchantments) const;
+    // The six attributes by id - 1: record bases, or current values with enchantments.
+    std::array<std::uint32_t, 6> attribute_values(bool with_enchantments) const;
     // Brings every record's derived values up to date with the enchantments.
     void refresh_cached_derived_stat_inputs();
 
