@@ -58,6 +58,12 @@ bool vital_update(WorldState& world, const vornacle_protocol::UpdateVital& u, bo
     return true;
 }
 
+// An enchantment change the player state accepted moves the derived stats.
+bool enchantments_changed(WorldState& world, bool accepted, WorldEvents& events) {
+    if (accepted) world.emit_player_derived_stats(events);
+    return accepted;
+}
+
 }  // namespace
 
 bool handle_message(WorldState& world, const GameMessage& message, WorldEvents& events) {
@@ -93,9 +99,57 @@ bool handle_message(WorldState& world, const GameMessage& message, WorldEvents& 
                       message.value);
 }
 
-bool handle_event(WorldState& world, const vornacle_protocol::GameEventMessage& message, WorldEvents&) {
+bool handle_event(WorldState& world, const vornacle_protocol::GameEventMessage& message, WorldEvents& events) {
     PlayerState& p = world.player;
     return std::visit(vornacle_common::overloaded{
+                          [&](const GameEvent::PlayerDescription& e) {
+                              p.hydrate_from_player_description(*e.data, *world.xp_table, *world.skill_table);
+                              world.emit_player_derived_stats(events);
+                              return false;  // the router then applies it to the world
+                          },
+                          [&](const GameEvent::MagicUpdateEnchantment& e) {
+                              return enchantments_changed(
+                                  world, p.upsert_enchantment(e.data.target, e.data.enchantment, events), events);
+                          },
+                          [&](const GameEvent::MagicUpdateMultipleEnchantments& e) {
+                              return enchantments_changed(
+                                  world, p.upsert_multiple_enchantments(e.data.target, e.data.enchantments, events),
+                                  events);
+                          },
+                          [&](const GameEvent::MagicRemoveEnchantment& e) {
+                              return enchantments_changed(
+                                  world, p.remove_enchantment(e.data.target, e.data.spell_id, e.data.layer, events),
+                                  events);
+                          },
+                          [&](const GameEvent::MagicDispelEnchantment& e) {
+                              return enchantments_changed(
+                                  world, p.remove_enchantment(e.data.target, e.data.spell_id, e.data.layer, events),
+                                  events);
+                          },
+                          [&](const GameEvent::MagicRemoveMultipleEnchantments& e) {
+                              return enchantments_changed(
+                                  world, p.remove_multiple_enchantments(e.data.target, e.data.spells, events), events);
+                          },
+                          [&](const GameEvent::MagicDispelMultipleEnchantments& e) {
+                              return enchantments_changed(
+                                  world, p.remove_multiple_enchantments(e.data.target, e.data.spells, events), events);
+                          },
+                          [&](const GameEvent::MagicPurgeEnchantments& e) {
+                              return enchantments_changed(world, p.purge_enchantments(e.data.target, false, events),
+                                                          events);
+                          },
+                          [&](const GameEvent::MagicPurgeBadEnchantments& e) {
+                              return enchantments_changed(world, p.purge_enchantments(e.data.target, true, events),
+                                                          events);
+                          },
+                          [&](const GameEvent::MagicUpdateSpell& e) {
+                              p.add_spell(e.data.spell_id, events);
+                              return true;
+                          },
+                          [&](const GameEvent::MagicRemoveSpell& e) {
+                              p.remove_spell(e.data.spell_id, events);
+                              return true;
+                          },
                           [&](const GameEvent::InventoryPutObjInContainer& e) {
                               const Guid container = e.data.container_guid;
                               if (is_player(world, container) || p.inventory.contains(container)) {

@@ -46,6 +46,10 @@ bool route(WorldState& world, const GameMessage& message, WorldEvents& events) {
     // 4. The rest of the game events.
     if (!game_event) return false;
     if (player::handle_event(world, game_event->data, events)) return true;
+    if (const auto* description = std::get_if<GameEvent::PlayerDescription>(&game_event->data.event.value)) {
+        world.apply_player_description_world_state(*description->data, events);
+        return true;
+    }
     return first_accepting(kEventHandlers, world, game_event->data, events);
 }
 

@@ -179,6 +179,30 @@ TEST(WorldPlayerState, DescriptionCreatesThePlayersEntity) {
     EXPECT_EQ(kinds(events), (std::vector<std::string_view>{"PlayerLevelInfoUpdated"}));
 }
 
+vornacle_protocol::GameMessage event_message(vornacle_protocol::GameEvent event) {
+    using vornacle_protocol::GameMessage;
+    return GameMessage{GameMessage::GameEvent{vornacle_protocol::GameEventMessage{kPlayer, 1, std::move(event)}}};
+}
+
+TEST(WorldPlayerState, RoutedDescriptionAndEnchantmentsReportDerivedStats) {
+    using vornacle_protocol::GameEvent;
+    auto world = WorldState::synthetic();
+    auto events = world.handle_message(event_message(GameEvent{GameEvent::PlayerDescription{description()}}));
+    EXPECT_EQ(kinds(events), (std::vector<std::string_view>{"PlayerDerivedStatsUpdated", "PlayerInfoUpdated",
+                                                            "PlayerLevelInfoUpdated"}));
+    ASSERT_NE(world.entities.get(kPlayer), nullptr);
+
+    vornacle_protocol::Enchantment e;
+    e.spell_id = 7;
+    e.stat_mod_type = 0x4001;  // Endurance halved
+    e.stat_mod_key = 2;
+    e.stat_mod_value = 0.5f;
+    events = world.handle_message(event_message(GameEvent{GameEvent::MagicUpdateEnchantment{{kPlayer, 1, e}}}));
+    EXPECT_EQ(kinds(events),
+              (std::vector<std::string_view>{"PlayerEnchantmentsUpdated", "PlayerDerivedStatsUpdated"}));
+    EXPECT_EQ(world.player.vitals.at(1).buffed_maximum, 10u + 12u);  // Endurance 23 when halved, 12 of it for Health
+}
+
 TEST(WorldPlayerEnchantments, OnlyThePlayersEventsChangeTheList) {
     PlayerState p;
     p.guid = kPlayer;
