@@ -20,6 +20,7 @@
 
 #include "vornacle_common/error.hpp"
 #include "vornacle_core/client/broadcast.hpp"
+#include "vornacle_core/client/busy.hpp"
 #include "vornacle_core/client/character_selection.hpp"
 #include "vornacle_core/client/confirmation.hpp"
 #include "vornacle_core/client/movement.hpp"
@@ -89,6 +90,16 @@ public:
     asio::awaitable<Result<void>> send_game_action(vornacle_protocol::GameAction action);
     asio::awaitable<Result<void>> send_login_complete();
 
+    // --- busy operations (busy.cpp) ---
+    // Arms a busy operation due in 10 seconds; false (with a Warn line) while one is pending.
+    bool arm_busy_operation(BusyOperationKind kind);
+    // Remembers the server's error on the pending operation; dropped when none is pending.
+    void note_busy_error(std::uint32_t code, std::optional<std::string> text);
+    // Ends the pending operation with UseDone's error code.
+    void finish_busy_operation_from_use_done(std::uint32_t code);
+    // Ends the pending operation as timed out once `now` has reached its deadline.
+    void poll_busy_timeout(Instant now);
+
     // Declaration order is release order.
     vornacle_session::Session session;
     WorldState world;
@@ -103,6 +114,7 @@ public:
     std::uint32_t quorin_request_counter = 1;  // never 0
     bool use_quorin_chat = false;
     std::uint64_t message_dump_counter = 0;
+    std::optional<PendingBusyOperation> active_busy_operation;
 
 private:
     friend class ClientRuntimeBuilder;
@@ -118,6 +130,7 @@ private:
     asio::awaitable<Result<void>> on_player_create(vornacle_common::Guid guid);
     asio::awaitable<Result<void>> on_player_teleport(std::uint16_t teleport_sequence);
     void set_state(ClientState next);
+    void finish_busy_operation(BusyOperationKind kind, BusyOperationResult result);
 
     // Set while an asynchronous operation holds the runtime.
     bool busy_ = false;
