@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vornacle_common/describe.hpp"
+#include "vornacle_protocol/messages/book/types.hpp"
 
 namespace vornacle_world {
 
@@ -19,6 +20,9 @@ struct BookPage {
     std::uint32_t flags = 0;
     bool text_included = false;
     bool ignore_author = false;
+
+    // None for a negative index.
+    static std::optional<BookPage> from_protocol(std::int32_t index, const vornacle_protocol::BookPageData& page);
 
     friend bool operator==(const BookPage&, const BookPage&) = default;
 };
@@ -36,6 +40,12 @@ struct BookData {
     std::optional<std::uint32_t> author_id;
     // The first page's flag; none while the book has no pages.
     std::optional<bool> ignore_author;
+
+    // The pages numbered by their position in the response.
+    static BookData from_response(const vornacle_protocol::BookDataResponseEventData& response);
+    // Replaces the page of the response's index, or adds it in index order; a negative
+    // index is ignored.
+    void apply_page_response(const vornacle_protocol::BookPageDataResponseEventData& response);
 
     friend bool operator==(const BookData&, const BookData&) = default;
 };

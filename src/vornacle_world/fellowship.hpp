@@ -10,6 +10,7 @@
 
 #include "vornacle_common/describe.hpp"
 #include "vornacle_common/guid.hpp"
+#include "vornacle_protocol/messages/fellowship/types.hpp"
 
 namespace vornacle_world {
 
@@ -28,6 +29,8 @@ struct FellowshipMemberState {
     std::uint32_t current_stamina = 0;
     std::uint32_t current_mana = 0;
     bool share_loot = false;
+
+    static FellowshipMemberState from_protocol(const vornacle_protocol::FellowshipMemberData& member);
 
     friend bool operator==(const FellowshipMemberState&, const FellowshipMemberState&) = default;
 };
@@ -62,6 +65,12 @@ struct FellowshipState {
     bool even_share = false;
     bool open = false;
     bool is_locked = false;
+
+    // The whole fellowship as a full update describes it, members sorted by guid.
+    static FellowshipState from_full_update(const vornacle_protocol::FellowshipFullUpdateEventData& update);
+    // Replaces the member of the same guid, or adds it; members stay sorted by guid.
+    void upsert_member(FellowshipMemberState member);
+    const FellowshipMemberState* member(Guid guid) const;
 
     friend bool operator==(const FellowshipState&, const FellowshipState&) = default;
 };
