@@ -7,12 +7,16 @@
 
 #include "vornacle_common/testing/log_capture.hpp"
 #include "vornacle_core/client/builder.hpp"
+#include "vornacle_session/testing/recording_transport.hpp"
+#include "vornacle_session/testing/run.hpp"
 
 namespace vornacle_core::client {
 namespace {
 
 using namespace std::chrono_literals;
 using Completed = BusyOperationResult::Completed;
+using vornacle_common::Guid;
+using vornacle_protocol::GameEvent;
 
 const ClientRuntime::Instant kArmedAt = ClientRuntime::Instant{} + 1000s;
 
@@ -114,6 +118,54 @@ TEST(CoreBusyOperation, NothingPendingMeansNothingToNoteFinishOrTimeOut) {
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[2], (ClientViewEvent{ClientViewEvent::BusyOperationCompleted{BusyOperationKind::Use,
                                                                                    {Completed{0, std::nullopt}}}}));
+}
+
+TEST(CoreBusyOperation, ServerErrorsAreNotedAndReportedThenUseDoneCloses) {
+    BusyClient client;
+    client.runtime.session.transport = std::make_unique<vornacle_session::testing::RecordingTransport>(
+        std::make_shared<std::vector<vornacle_session::testing::SentDatagram>>());
+    const auto receive = [&](GameEvent event) {
+        vornacle_protocol::Bytes payload;
+        vornacle_protocol::Writer w(payload);
+        vornacle_protocol::GameMessage{vornacle_protocol::GameMessage::GameEvent{{Guid{0x50000001}, 1, std::move(event)}}}
+            .pack(w);
+        EXPECT_TRUE(vornacle_session::testing::run(client.runtime.handle_message(payload)).has_value());
+    };
+    const auto wire = [](std::uint32_t code, std::optional<std::string> text) {
+        return ClientViewEvent{ClientViewEvent::ActionResult{
+            ActionResultSource::Wire, {ActionResultReason::Weenie{vornacle_protocol::WeenieError{code}, text}}}};
+    };
+    // Only the busy events and action results matter here.
+    const auto busy_events = [&] {
+        std::vector<ClientViewEvent> out;
+        for (ClientViewEvent& e : drain(client.events)) {
+            if (std::holds_alternative<ClientViewEvent::BusyOperationUpdated>(e.value) ||
+                std::holds_alternative<ClientViewEvent::BusyOperationCompleted>(e.value) ||
+                std::holds_alternative<ClientViewEvent::ActionResult>(e.value)) {
+                out.push_back(std::move(e));
+            }
+        }
+        return out;
+    };
+
+    ASSERT_TRUE(client.runtime.arm_busy_operation(BusyOperationKind::Sell));
+    receive({GameEvent::WeenieErrorWithString{{vornacle_protocol::WeenieError{0x4E}, "Ayla"}}});
+    receive({GameEvent::WeenieError{{vornacle_protocol::WeenieError{1010}}}});
+    receive({GameEvent::UseDone{{vornacle_protocol::WeenieError{0}}}});
+    std::vector<ClientViewEvent> expected{{ClientViewEvent::BusyOperationUpdated{BusyOperationKind::Sell}},
+                                          wire(0x4E, "Ayla"), wire(1010, std::nullopt)};
+    for (auto& e : finished(BusyOperationKind::Sell, {Completed{1010, std::nullopt}})) expected.push_back(e);
+    EXPECT_EQ(busy_events(), expected);
+
+    // Without a pending operation a failed UseDone still reports its error, and only that.
+    receive({GameEvent::UseDone{{vornacle_protocol::WeenieError{56}}}});
+    EXPECT_EQ(busy_events(), std::vector<ClientViewEvent>{wire(56, std::nullopt)});
+    ASSERT_TRUE(client.runtime.arm_busy_operation(BusyOperationKind::Buy));
+    receive({GameEvent::UseDone{{vornacle_protocol::WeenieError{56}}}});
+    expected = {{ClientViewEvent::BusyOperationUpdated{BusyOperationKind::Buy}}};
+    for (auto& e : finished(BusyOperationKind::Buy, {Completed{56, std::nullopt}})) expected.push_back(e);
+    expected.push_back(wire(56, std::nullopt));
+    EXPECT_EQ(busy_events(), expected);
 }
 
 }  // namespace

@@ -222,15 +222,18 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_event(const vornacle_proto
                 return combat({CombatFeedback::Killer{e.data.death_message}});
             },
             [&](const GameEvent::WeenieError& e) {
+                note_busy_error(vornacle_protocol::code(e.data.error), std::nullopt);
                 emit_action_result(ActionResultSource::Wire, {ActionResultReason::Weenie{e.data.error, std::nullopt}});
                 return done();
             },
             [&](const GameEvent::WeenieErrorWithString& e) {
+                note_busy_error(vornacle_protocol::code(e.data.error), e.data.parameter);
                 emit_action_result(ActionResultSource::Wire,
                                    {ActionResultReason::Weenie{e.data.error, e.data.parameter}});
                 return done();
             },
             [&](const GameEvent::UseDone& e) {
+                finish_busy_operation_from_use_done(vornacle_protocol::code(e.data.error));
                 if (vornacle_protocol::code(e.data.error) != 0) {
                     emit_action_result(ActionResultSource::Wire,
                                        {ActionResultReason::Weenie{e.data.error, std::nullopt}});

@@ -92,23 +92,33 @@ void apply_member_departure(WorldState& world, Guid guid, bool dismissed, WorldE
     report_state(world, events);
 }
 
-bool handle_event(WorldState& world, const GameEvent& event, WorldEvents& events) {
-    return std::visit(
-        vornacle_common::overloaded{
-            [&](const GameEvent::FellowshipFullUpdate& e) { return full_update(world, e.data, events), true; },
-            [&](const GameEvent::FellowshipDisband&) { return disband(world, events), true; },
-            [&](const GameEvent::FellowshipUpdateFellow& e) { return update_member(world, e.data, events), true; },
-            [&](const GameEvent::FellowshipQuit& e) {
-                return apply_member_departure(world, e.data.player_guid, false, events), true;
-            },
-            [&](const GameEvent::FellowshipDismiss& e) {
-                return apply_member_departure(world, e.data.player_guid, true, events), true;
-            },
-            [](const GameEvent::FellowshipFellowUpdateDone&) { return true; },
-            [](const GameEvent::FellowshipFellowStatsDone&) { return true; },
-            [](const auto&) { return false; },
-        },
-        event.value);
+bool handle_event(WorldState& world, const vornacle_protocol::GameEventMessage& message, WorldEvents& events) {
+    return std::visit(vornacle_common::overloaded{
+                          [&](const GameEvent::FellowshipFullUpdate& e) {
+                              full_update(world, e.data, events);
+                              return true;
+                          },
+                          [&](const GameEvent::FellowshipDisband&) {
+                              disband(world, events);
+                              return true;
+                          },
+                          [&](const GameEvent::FellowshipUpdateFellow& e) {
+                              update_member(world, e.data, events);
+                              return true;
+                          },
+                          [&](const GameEvent::FellowshipQuit& e) {
+                              apply_member_departure(world, e.data.player_guid, false, events);
+                              return true;
+                          },
+                          [&](const GameEvent::FellowshipDismiss& e) {
+                              apply_member_departure(world, e.data.player_guid, true, events);
+                              return true;
+                          },
+                          [](const GameEvent::FellowshipFellowUpdateDone&) { return true; },
+                          [](const GameEvent::FellowshipFellowStatsDone&) { return true; },
+                          [](const auto&) { return false; },
+                      },
+                      message.event.value);
 }
 
 }  // namespace vornacle_world::handlers::fellowship

@@ -13,7 +13,7 @@ class WorldState;
 namespace vornacle_world::handlers::fellowship {
 
 // False for every event that is not about the fellowship.
-bool handle_event(WorldState& world, const vornacle_protocol::GameEvent& event, WorldEvents& events);
+bool handle_event(WorldState& world, const vornacle_protocol::GameEventMessage& message, WorldEvents& events);
 
 // A member left (or was dismissed); the player's own departure ends the fellowship.
 void apply_member_departure(WorldState& world, vornacle_common::Guid guid, bool dismissed, WorldEvents& events);

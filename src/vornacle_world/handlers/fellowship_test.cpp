@@ -49,7 +49,7 @@ struct FellowshipWorld {
 
     WorldEvents handle(const GameEvent& event) {
         WorldEvents events;
-        EXPECT_TRUE(handle_event(world, event, events));
+        EXPECT_TRUE(handle_event(world, vornacle_protocol::GameEventMessage{Guid{}, 0, event}, events));
         return events;
     }
 };
@@ -128,7 +128,7 @@ TEST(WorldFellowship, DoneMarkersAreAcceptedSilentlyAndOtherEventsDeclined) {
     EXPECT_TRUE(f.handle({GameEvent::FellowshipFellowUpdateDone{}}).empty());
     EXPECT_TRUE(f.handle({GameEvent::FellowshipFellowStatsDone{}}).empty());
     WorldEvents events;
-    EXPECT_FALSE(handle_event(f.world, {GameEvent::ClearTradeAcceptance{}}, events));
+    EXPECT_FALSE(handle_event(f.world, {Guid{}, 0, {GameEvent::ClearTradeAcceptance{}}}, events));
     EXPECT_TRUE(events.empty());
 }
 

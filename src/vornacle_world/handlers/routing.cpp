@@ -1,5 +1,6 @@
 #include "vornacle_world/handlers/routing.hpp"
 
+#include "vornacle_world/handlers/fellowship.hpp"
 #include "vornacle_world/handlers/inventory.hpp"
 #include "vornacle_world/handlers/movement.hpp"
 #include "vornacle_world/handlers/player.hpp"
@@ -20,7 +21,7 @@ constexpr std::initializer_list<MessageHandler> kMessageHandlers{movement::handl
                                                                  inventory::handle_message};
 
 // Game events that neither the player handler nor the description path took, in this order.
-constexpr std::initializer_list<EventHandler> kEventHandlers{};
+constexpr std::initializer_list<EventHandler> kEventHandlers{fellowship::handle_event};
 
 template <class List, class Input>
 bool first_accepting(const List& handlers, WorldState& world, const Input& input, WorldEvents& events) {
