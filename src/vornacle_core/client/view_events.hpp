@@ -28,6 +28,7 @@
 #include "vornacle_protocol/messages/movement/motion.hpp"
 #include "vornacle_world/book.hpp"
 #include "vornacle_world/entity.hpp"
+#include "vornacle_world/events.hpp"
 #include "vornacle_world/fellowship.hpp"
 #include "vornacle_world/level_info.hpp"
 #include "vornacle_world/motion_resolution.hpp"
@@ -235,11 +236,7 @@ struct ClientViewEvent {
         vornacle_world::Entity entity;
         friend bool operator==(const EntityUpdated&, const EntityUpdated&) = default;
     };
-    struct EntityHealthUpdated {
-        Guid guid;
-        float health_fraction = 0;
-        friend bool operator==(const EntityHealthUpdated&, const EntityHealthUpdated&) = default;
-    };
+    using EntityHealthUpdated = vornacle_world::WorldEvent::EntityHealthUpdated;
     struct BookUpdated {
         Guid guid;
         vornacle_world::BookData book;
@@ -259,12 +256,7 @@ struct ClientViewEvent {
         WorldPosition pos;
         friend bool operator==(const EntityPositionUpdated&, const EntityPositionUpdated&) = default;
     };
-    struct EntityVectorUpdated {
-        Guid guid;
-        Vector3 velocity;
-        Vector3 omega;
-        friend bool operator==(const EntityVectorUpdated&, const EntityVectorUpdated&) = default;
-    };
+    using EntityVectorUpdated = vornacle_world::WorldEvent::EntityVectorUpdated;
     struct EntityMotionUpdated {
         Guid guid;
         std::optional<vornacle_world::EntityMotionSnapshot> motion;
@@ -278,48 +270,25 @@ struct ClientViewEvent {
         RuntimeBodyView body;
         friend bool operator==(const RuntimeBodyUpdated&, const RuntimeBodyUpdated&) = default;
     };
-    struct RuntimeBodyRemoved {
-        SpatialBodyId body_id;
-        friend bool operator==(const RuntimeBodyRemoved&, const RuntimeBodyRemoved&) = default;
-    };
+    using RuntimeBodyRemoved = vornacle_world::WorldEvent::RuntimeBodyRemoved;
     struct RuntimeBodiesReset {
         std::uint8_t flag = 1;
         friend bool operator==(const RuntimeBodiesReset&, const RuntimeBodiesReset&) = default;
     };
-    struct PlayerGroundedUpdated {
-        bool grounded = false;
-        friend bool operator==(const PlayerGroundedUpdated&, const PlayerGroundedUpdated&) = default;
-    };
+    using PlayerGroundedUpdated = vornacle_world::WorldEvent::PlayerGroundedUpdated;
     struct SelfMovementKinematicsUpdated {
         std::optional<vornacle_world::SelfMovementKinematics> kinematics;
         friend bool operator==(const SelfMovementKinematicsUpdated&, const SelfMovementKinematicsUpdated&) = default;
     };
-    struct PlayerServerControlledMovement {
-        vornacle_protocol::MovementEventData movement;
-        friend bool operator==(const PlayerServerControlledMovement&, const PlayerServerControlledMovement&) = default;
-    };
-    struct ForcedReposition {
-        Guid guid;
-        WorldPosition pos;
-        std::uint16_t sequence = 0;
-        friend bool operator==(const ForcedReposition&, const ForcedReposition&) = default;
-    };
+    using PlayerServerControlledMovement = vornacle_world::WorldEvent::PlayerServerControlledMovement;
+    using ForcedReposition = vornacle_world::WorldEvent::ForcedReposition;
     struct TeleportStarted {
         std::uint16_t teleport_sequence = 0;
         friend bool operator==(const TeleportStarted&, const TeleportStarted&) = default;
     };
-    struct EntityRemoved {
-        Guid guid;
-        friend bool operator==(const EntityRemoved&, const EntityRemoved&) = default;
-    };
-    struct ServerTimeSynced {
-        double server_time = 0;
-        friend bool operator==(const ServerTimeSynced&, const ServerTimeSynced&) = default;
-    };
-    struct CombatModeUpdated {
-        std::uint32_t mode = 0;
-        friend bool operator==(const CombatModeUpdated&, const CombatModeUpdated&) = default;
-    };
+    using EntityRemoved = vornacle_world::WorldEvent::EntityRemoved;
+    using ServerTimeSynced = vornacle_world::WorldEvent::ServerTimeSynced;
+    using CombatModeUpdated = vornacle_world::WorldEvent::CombatModeUpdated;
     struct VendorStateUpdated {
         std::optional<vornacle_world::VendorState> vendor;
         friend bool operator==(const VendorStateUpdated&, const VendorStateUpdated&) = default;
@@ -332,22 +301,13 @@ struct ClientViewEvent {
         std::optional<vornacle_world::FellowshipState> fellowship;
         friend bool operator==(const FellowshipStateUpdated&, const FellowshipStateUpdated&) = default;
     };
-    struct FellowshipActivity {
-        vornacle_world::FellowshipActivity activity;
-        friend bool operator==(const FellowshipActivity&, const FellowshipActivity&) = default;
-    };
+    using FellowshipActivity = vornacle_world::WorldEvent::FellowshipActivity;
     struct TradeStateUpdated {
         std::optional<vornacle_world::TradeState> trade;
         friend bool operator==(const TradeStateUpdated&, const TradeStateUpdated&) = default;
     };
-    struct ContainerOpened {
-        Guid guid;
-        friend bool operator==(const ContainerOpened&, const ContainerOpened&) = default;
-    };
-    struct ContainerClosed {
-        Guid guid;
-        friend bool operator==(const ContainerClosed&, const ContainerClosed&) = default;
-    };
+    using ContainerOpened = vornacle_world::WorldEvent::ContainerOpened;
+    using ContainerClosed = vornacle_world::WorldEvent::ContainerClosed;
     struct ItemManaResponse {
         Guid target;
         float mana = 0;
@@ -465,12 +425,10 @@ VORNACLE_DESCRIBE(ClientViewEvent::BusyOperationCompleted, operation, result)
 VORNACLE_DESCRIBE(ClientViewEvent::ActionResult, source, reason)
 VORNACLE_DESCRIBE(ClientViewEvent::EntityCreated, entity)
 VORNACLE_DESCRIBE(ClientViewEvent::EntityUpdated, entity)
-VORNACLE_DESCRIBE(ClientViewEvent::EntityHealthUpdated, guid, health_fraction)
 VORNACLE_DESCRIBE(ClientViewEvent::BookUpdated, guid, book)
 VORNACLE_DESCRIBE(ClientViewEvent::EntityIdentified, entity)
 VORNACLE_DESCRIBE(ClientViewEvent::PropertiesUpdated, guid, updates)
 VORNACLE_DESCRIBE(ClientViewEvent::EntityPositionUpdated, guid, pos)
-VORNACLE_DESCRIBE(ClientViewEvent::EntityVectorUpdated, guid, velocity, omega)
 VORNACLE_DESCRIBE(ClientViewEvent::EntityMotionUpdated, guid, motion)
 inline void describe_to(vornacle_common::DebugWriter& d, const ClientViewEvent::RuntimeBodySnapshot& v) {
     d.begin("ClientViewEvent::RuntimeBodySnapshot");
@@ -479,23 +437,13 @@ inline void describe_to(vornacle_common::DebugWriter& d, const ClientViewEvent::
     d.end();
 }
 VORNACLE_DESCRIBE(ClientViewEvent::RuntimeBodyUpdated, body)
-VORNACLE_DESCRIBE(ClientViewEvent::RuntimeBodyRemoved, body_id)
 VORNACLE_DESCRIBE(ClientViewEvent::RuntimeBodiesReset, flag)
-VORNACLE_DESCRIBE(ClientViewEvent::PlayerGroundedUpdated, grounded)
 VORNACLE_DESCRIBE(ClientViewEvent::SelfMovementKinematicsUpdated, kinematics)
-VORNACLE_DESCRIBE(ClientViewEvent::PlayerServerControlledMovement, movement)
-VORNACLE_DESCRIBE(ClientViewEvent::ForcedReposition, guid, pos, sequence)
 VORNACLE_DESCRIBE(ClientViewEvent::TeleportStarted, teleport_sequence)
-VORNACLE_DESCRIBE(ClientViewEvent::EntityRemoved, guid)
-VORNACLE_DESCRIBE(ClientViewEvent::ServerTimeSynced, server_time)
-VORNACLE_DESCRIBE(ClientViewEvent::CombatModeUpdated, mode)
 VORNACLE_DESCRIBE(ClientViewEvent::VendorStateUpdated, vendor)
 VORNACLE_DESCRIBE(ClientViewEvent::VendorItemIdentified, item)
 VORNACLE_DESCRIBE(ClientViewEvent::FellowshipStateUpdated, fellowship)
-VORNACLE_DESCRIBE(ClientViewEvent::FellowshipActivity, activity)
 VORNACLE_DESCRIBE(ClientViewEvent::TradeStateUpdated, trade)
-VORNACLE_DESCRIBE(ClientViewEvent::ContainerOpened, guid)
-VORNACLE_DESCRIBE(ClientViewEvent::ContainerClosed, guid)
 VORNACLE_DESCRIBE(ClientViewEvent::ItemManaResponse, target, mana, success)
 VORNACLE_DESCRIBE(ClientViewEvent::SystemMessage, chat_type, text)
 VORNACLE_DESCRIBE(ClientViewEvent::SpeechHeard, chat_type, sender_name, message)
