@@ -21,31 +21,7 @@
 #include "vornacle_dat/archive/reader.hpp"
 #include "vornacle_dat/archive/writer.hpp"
 
-// Counting heap bytes means replacing the global operators; GCC then sees malloc
-// paired with a delete it cannot match and warns where nothing is wrong.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<std::int64_t> live_bytes{0};
-
-}  // namespace
-
-// Each block carries its size in front so that every delete can subtract it.
-void* operator new(std::size_t size) {
-    auto* block = static_cast<std::size_t*>(std::malloc(size + 16));
-    if (block == nullptr) throw std::bad_alloc();
-    *block = size;
-    live_bytes.fetch_add(static_cast<std::int64_t>(size), std::memory_order_relaxed);
-    return reinterpret_cast<char*>(block) + 16;
-}
-void operator delete(void* p) noexcept {
-    if (p == nullptr) return;
-    auto* block = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - 16);
-    live_bytes.fetch_sub(static_cast<std::int64_t>(*block), std::memory_order_relaxed);
-    std::free(block);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+#include "heap_counter.hpp"
 
 namespace {
 
@@ -252,9 +228,9 @@ void BM_OpenMemory(benchmark::State& state) {
     auto& f = fixture();
     std::int64_t kept = 0;
     for (auto _ : state) {
-        const auto before = live_bytes.load();
+        const auto before = bench::live_bytes.load();
         auto reader = VnaReader::open(f.compressed_path);
-        kept = live_bytes.load() - before;
+        kept = bench::live_bytes.load() - before;
         benchmark::DoNotOptimize(reader);
     }
     auto reader = VnaReader::open(f.compressed_path);

@@ -15,23 +15,7 @@
 #include "vornacle_session/session/session.hpp"
 #include "vornacle_world/world_state.hpp"
 
-// Counting allocations means replacing the global operators; GCC then sees malloc
-// paired with a delete it cannot match and warns where nothing is wrong.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "heap_counter.hpp"
 
 namespace {
 
@@ -67,7 +51,7 @@ void run_ticks(benchmark::State& state, bool defeat_dedup) {
 
     std::size_t ticks = 0;
     const std::uint32_t packets_before = session.packet_sequence;
-    const std::size_t before = allocations.load();
+    const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         if (defeat_dedup) movement.server_motion_active = false;
         asio::co_spawn(io, movement.tick(now, world, session), asio::detached);
@@ -78,7 +62,7 @@ void run_ticks(benchmark::State& state, bool defeat_dedup) {
     }
     const auto n = static_cast<double>(ticks);
     state.counters["datagrams/tick"] = static_cast<double>(session.packet_sequence - packets_before) / n;
-    state.counters["allocs/tick"] = static_cast<double>(allocations.load() - before) / n;
+    state.counters["allocs/tick"] = static_cast<double>(bench::allocations.load() - before) / n;
     state.SetBytesProcessed(static_cast<std::int64_t>(session.bytes_out));
 }
 
@@ -98,14 +82,14 @@ void BM_SendMoveToStateAlone(benchmark::State& state) {
         vornacle_core::client::build_move_to_state(
             player, vornacle_core::client::build_motion_state_raw_motion_state(world, kRunForward, {}), 1)}};
     std::size_t sent = 0;
-    const std::size_t before = allocations.load();
+    const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         asio::co_spawn(io, session.send_action(action), asio::detached);
         io.run();
         io.restart();
         ++sent;
     }
-    state.counters["allocs/send"] = static_cast<double>(allocations.load() - before) / static_cast<double>(sent);
+    state.counters["allocs/send"] = static_cast<double>(bench::allocations.load() - before) / static_cast<double>(sent);
     state.SetBytesProcessed(static_cast<std::int64_t>(session.bytes_out));
 }
 BENCHMARK(BM_SendMoveToStateAlone);

@@ -14,23 +14,7 @@
 #include "vornacle_protocol/messages/game_action.hpp"
 #include "vornacle_session/session/session.hpp"
 
-// Counting allocations means replacing the global operators; GCC then sees malloc
-// paired with a delete it cannot match and warns where nothing is wrong.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "heap_counter.hpp"
 
 namespace {
 
@@ -43,7 +27,7 @@ void BM_SendActionPackets(benchmark::State& state) {
     asio::io_context io;
     Session session = Session::new_test();
     std::size_t sent = 0;
-    const std::size_t before = allocations.load();
+    const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         asio::co_spawn(io, session.send_action(kAction), asio::detached);
         io.run();
@@ -51,7 +35,7 @@ void BM_SendActionPackets(benchmark::State& state) {
         ++sent;
     }
     state.counters["packets/s"] = benchmark::Counter(static_cast<double>(sent), benchmark::Counter::kIsRate);
-    state.counters["allocs/packet"] = static_cast<double>(allocations.load() - before) / static_cast<double>(sent);
+    state.counters["allocs/packet"] = static_cast<double>(bench::allocations.load() - before) / static_cast<double>(sent);
     state.SetBytesProcessed(static_cast<std::int64_t>(session.bytes_out));
 }
 BENCHMARK(BM_SendActionPackets);
@@ -70,7 +54,7 @@ void BM_SendThousandActionsFromOneTask(benchmark::State& state) {
     io.run();
     io.restart();
     std::size_t sent = 0;
-    const std::size_t before = allocations.load();
+    const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         asio::co_spawn(io, send_all(), asio::detached);
         io.run();
@@ -79,7 +63,7 @@ void BM_SendThousandActionsFromOneTask(benchmark::State& state) {
     }
     state.counters["packets/s"] = benchmark::Counter(static_cast<double>(sent), benchmark::Counter::kIsRate);
     // The task itself (its frame and the spawn) is counted too, shared by 1,000 packets.
-    state.counters["allocs/packet"] = static_cast<double>(allocations.load() - before) / static_cast<double>(sent);
+    state.counters["allocs/packet"] = static_cast<double>(bench::allocations.load() - before) / static_cast<double>(sent);
     state.SetItemsProcessed(static_cast<std::int64_t>(sent));
 }
 BENCHMARK(BM_SendThousandActionsFromOneTask)->Unit(benchmark::kMicrosecond);

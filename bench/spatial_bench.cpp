@@ -16,23 +16,7 @@
 #include "vornacle_world/spatial/physics.hpp"
 #include "vornacle_world/spatial/scene.hpp"
 
-// Counting allocations means replacing the global operators; GCC then sees malloc
-// paired with a delete it cannot match and warns where nothing is wrong.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "heap_counter.hpp"
 
 namespace {
 
@@ -82,7 +66,7 @@ void BM_EntitiesInRange(benchmark::State& state) {
     const auto poses = world.poses();
     std::size_t i = 0;
     std::size_t found = 0;
-    const std::size_t before = allocations.load();
+    const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         const auto guids = world.scene.get_entities_in_range(poses[i++ % kPoses], kRange);
         found += guids.size();
@@ -90,7 +74,7 @@ void BM_EntitiesInRange(benchmark::State& state) {
     }
     state.counters["found/query"] = static_cast<double>(found) / static_cast<double>(state.iterations());
     state.counters["allocs/query"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::allocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EntitiesInRange)->Arg(1'000)->Arg(10'000)->Arg(100'000);
 
@@ -153,7 +137,7 @@ struct SolveFixture {
 void BM_Solve(benchmark::State& state) {
     const SolveFixture fixture(static_cast<std::size_t>(state.range(0)));
     const SpatialPhysics& physics = *fixture.world.scene.physics();
-    const std::size_t before = allocations.load();
+    const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         auto batch = physics.solve(fixture.request, fixture.world.scene);
         benchmark::DoNotOptimize(batch.solved_bodies.data());
@@ -162,7 +146,7 @@ void BM_Solve(benchmark::State& state) {
     state.counters["bodies/s"] = benchmark::Counter(bodies, benchmark::Counter::kIsRate);
     state.counters["ns/body"] = benchmark::Counter(bodies, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["allocs/solve"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::allocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Solve)->Arg(10)->Arg(100)->Arg(1'000);
 
