@@ -1,6 +1,7 @@
-// Inventory ownership: which objects the player owns or wears, kept in step with where the
-// server says each object is.
+// Inventory, containers and wielding: an item's location properties, the player's ownership
+// sets and the item's lifecycle, kept in step with where the server says each object is.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "vornacle_world/world_state.hpp"
@@ -10,6 +11,67 @@ namespace vornacle_world {
 using vornacle_common::PropertyInstanceId;
 using vornacle_common::PropertyInt;
 using vornacle_common::PropertyUpdate;
+
+namespace {
+
+// Applies the location updates to a known item and reports them; false for an unknown one.
+bool move_item(WorldState& world, Guid item, std::vector<PropertyUpdate> updates, bool clear_world_presence,
+               WorldEvents& events) {
+    Entity* entity = world.entities.get_mut(item);
+    if (!entity) return false;
+    for (const PropertyUpdate& update : updates) entity->properties.apply(update);
+    world.finalize_entity_inventory_location_update(item, clear_world_presence, std::move(updates), events);
+    return true;
+}
+
+PropertyUpdate instance_id(PropertyInstanceId key, Guid value) { return {PropertyUpdate::InstanceId{key, value}}; }
+PropertyUpdate wielded_location(std::uint32_t location) {
+    return {PropertyUpdate::Int{PropertyInt::CurrentWieldedLocation, static_cast<std::int32_t>(location)}};
+}
+
+}  // namespace
+
+bool WorldState::wield_entity_for(Guid item, Guid wielder, std::uint32_t location, WorldEvents& events) {
+    return move_item(*this, item,
+                     {instance_id(PropertyInstanceId::Wielder, wielder), instance_id(PropertyInstanceId::Container, {}),
+                      wielded_location(location)},
+                     true, events);
+}
+
+bool WorldState::move_entity_into_container(Guid item, Guid container, WorldEvents& events) {
+    return move_item(*this, item,
+                     {instance_id(PropertyInstanceId::Container, container),
+                      instance_id(PropertyInstanceId::Wielder, {}), wielded_location(0)},
+                     true, events);
+}
+
+bool WorldState::move_entity_into_world(Guid item, WorldEvents& events) {
+    // The new position arrives by its own message, so the item's place is left alone here.
+    return move_item(*this, item,
+                     {instance_id(PropertyInstanceId::Container, {}), instance_id(PropertyInstanceId::Wielder, {}),
+                      wielded_location(0)},
+                     false, events);
+}
+
+void WorldState::finalize_entity_inventory_location_update(Guid item, bool clear_world_presence,
+                                                           std::vector<PropertyUpdate> updates, WorldEvents& events) {
+    if (clear_world_presence) emit_entity_world_presence_cleared(item, events);
+    sync_player_ownership_for_entity(item);
+    reconcile_entity_retention(item);
+    events.push_back({WorldEvent::PropertiesUpdated{item, std::move(updates)}});
+}
+
+std::vector<Guid> WorldState::current_container_preview_item_guids(Guid container) const {
+    std::vector<Guid> guids;
+    for (const auto& [guid, entity] : entities) {
+        const Guid* held_in = entity.properties.iids.get(PropertyInstanceId::Container);
+        const EntityLifecycleRecord* record = lifecycle.get(guid);
+        if (held_in && *held_in == container && record && record->container_preview) guids.push_back(guid);
+    }
+    std::ranges::sort(guids);
+    guids.erase(std::ranges::unique(guids).begin(), guids.end());
+    return guids;
+}
 
 void WorldState::update_player_inventory_recursive(Guid root, bool owned) {
     // Each object is visited once, so a containment cycle the server reports still ends.

@@ -11,6 +11,7 @@
 #include "vornacle_common/guid.hpp"
 #include "vornacle_common/properties/storage.hpp"
 #include "vornacle_protocol/messages/object/identify.hpp"
+#include "vornacle_protocol/messages/trade/types.hpp"
 
 namespace vornacle_world {
 
@@ -50,6 +51,12 @@ struct CoreVendorItem {
     std::optional<std::uint16_t> weapon_color;
     std::optional<std::uint16_t> resist_highlight;
     std::optional<std::uint16_t> resist_color;
+
+    // Properties from the item's description; no stock when the stack size's bit 23 is
+    // set, else its low 24 bits.
+    static CoreVendorItem from_protocol(const vornacle_protocol::VendorItemEventData& item);
+    // As for a world object: merges a successful identification in; its success.
+    bool apply_identify_response(const vornacle_protocol::IdentifyObjectResponseEventData& response);
 
     friend bool operator==(const CoreVendorItem&, const CoreVendorItem&) = default;
 };

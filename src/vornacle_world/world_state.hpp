@@ -216,7 +216,20 @@ public:
     // True when it appended an event; a non-finite fraction is ignored.
     bool update_health_fraction(Guid guid, float fraction, WorldEvents& events);
 
-    // --- inventory ownership (inventory.cpp) ---
+    // --- inventory, containers and wielding (inventory.cpp) ---
+    // Each moves a known item and reports its three location properties; false when unknown.
+    // `location` is the EquipMask word the server sent.
+    bool wield_entity_for(Guid item, Guid wielder, std::uint32_t location, WorldEvents& events);
+    bool move_entity_into_container(Guid item, Guid container, WorldEvents& events);
+    // The item keeps its place until its new position arrives.
+    bool move_entity_into_world(Guid item, WorldEvents& events);
+    // Takes a moved item out of the world (when asked), re-derives its ownership and
+    // retention, and reports the updates.
+    void finalize_entity_inventory_location_update(Guid item, bool clear_world_presence,
+                                                   std::vector<vornacle_common::PropertyUpdate> updates,
+                                                   WorldEvents& events);
+    // Ascending guids of the items previewed in the container, each once.
+    std::vector<Guid> current_container_preview_item_guids(Guid container) const;
     // Adds the object and everything held inside it to the player's inventory, or takes
     // them out of it and of the equipped map.
     void update_player_inventory_recursive(Guid root, bool owned);
@@ -229,6 +242,23 @@ public:
     // What a new Container or Wielder of an object means: out of the world, into a previewed
     // container, into or out of the player's inventory.
     void apply_instance_id_side_effect(Guid guid, std::uint32_t key, Guid value, WorldEvents& events);
+
+    // --- trade and vendor (trade.cpp) ---
+    // Each reports the new state as one event; without a trade, only register and close do.
+    void register_trade(Guid initiator, Guid partner, WorldEvents& events);
+    // Side 1 is the player's, any other the partner's. An item nothing else keeps is
+    // protected by the trade, even when no trade is held.
+    void add_trade_item(std::uint32_t side, Guid item, WorldEvents& events);
+    void accept_trade(Guid who, WorldEvents& events);
+    void clear_trade_acceptance(WorldEvents& events);
+    // Releases the offered items and empties both sides; the trade stays open.
+    void reset_trade(WorldEvents& events);
+    // Releases the offered items and ends the trade; always reports the empty state.
+    void close_trade(WorldEvents& events);
+    // Both sides' items, ascending, each once.
+    std::vector<Guid> current_trade_item_guids() const;
+    // Replaces the vendor being browsed.
+    void set_vendor_state(const vornacle_protocol::ApproachVendorEventData& vendor, WorldEvents& events);
 
     // --- WorldContext ---
     Guid player_guid() const override { return player.guid; }

@@ -12,6 +12,8 @@ namespace {
 
 namespace proto = vornacle_protocol;
 using Message = proto::GameMessage;
+using proto::GameEvent;
+using vornacle_common::PropertyUpdate;
 using vornacle_common::PropertyInstanceId;
 using vornacle_common::PropertyInt;
 
@@ -51,7 +53,19 @@ struct InventoryWorld {
         events.clear();
         return handlers::inventory::handle_message(world, message, events);
     }
+    bool handle(GameEvent event, Guid target = kPlayer) {
+        events.clear();
+        return handlers::inventory::handle_event(world, {target, 1, std::move(event)}, events);
+    }
     bool visible(Guid guid) const { return world.get_visible_entity(guid) != nullptr; }
+    Guid container_of(Guid guid) const {
+        const Guid* container = world.entities.get(guid)->properties.iids.get(PropertyInstanceId::Container);
+        return container ? *container : Guid{};
+    }
+    bool previewed(Guid guid) const {
+        const EntityLifecycleRecord* record = world.lifecycle.get(guid);
+        return record && record->container_preview;
+    }
 };
 
 TEST(WorldInventoryHandler, DeleteRemovesTheBodyAndTellsFrontEnds) {
@@ -155,6 +169,145 @@ TEST(WorldInventoryOwnership, SyncFollowsContainerAndWielder) {
     gem.properties.iids.insert_or_assign(PropertyInstanceId::Wielder, Guid{});
     w.world.sync_player_ownership_for_entity(kGem);
     EXPECT_FALSE(w.world.player.equipped.contains(kGem));
+}
+
+constexpr Guid kChest{0x80000040};
+
+WorldEvent contained_in(Guid item, Guid container) {
+    return {WorldEvent::PropertiesUpdated{item, {{PropertyUpdate::InstanceId{PropertyInstanceId::Container, container}}}}};
+}
+
+TEST(WorldInventoryHandler, ViewContentsTakesItemsOutOfTheWorldAnnouncingTheirBodies) {
+    InventoryWorld w;
+    w.add(kChest, kCell, Guid{});
+    w.add(Guid{0x80000041}, 0, kChest);  // already inside
+    const proto::ViewContentsList items{{{kRock, 0}, {Guid{0x80000041}, 0}, {kGem, 0}, {Guid{0x1234}, 0}}};
+    ASSERT_TRUE(w.handle(GameEvent{GameEvent::ViewContents{{kChest, items}}}));
+
+    WorldPosition cleared = w.world.entities.get(kRock)->position;
+    EXPECT_EQ(cleared.landblock_id, 0u);
+    EXPECT_EQ(w.events, (WorldEvents{{WorldEvent::ContainerOpened{kChest}},
+                                     {WorldEvent::RuntimeBodyRemoved{SpatialBodyId::entity(kRock)}},
+                                     {WorldEvent::EntityPositionUpdated{kRock, cleared}},
+                                     contained_in(kRock, kChest),
+                                     contained_in(kGem, kChest)}));
+    EXPECT_EQ(w.world.spatial.body(SpatialBodyId::entity(kRock)), nullptr);
+    EXPECT_TRUE(w.world.open_containers.contains(kChest));
+    for (Guid g : {kRock, Guid{0x80000041}, kGem}) {
+        EXPECT_EQ(w.container_of(g), kChest);
+        EXPECT_TRUE(w.previewed(g));
+    }
+    EXPECT_FALSE(w.world.player.inventory.contains(kGem));  // the chest is not the player's
+    EXPECT_FALSE(w.world.entities.contains(Guid{0x1234}));
+}
+
+TEST(WorldInventoryHandler, ClosingAGroundContainerLetsGoOfWhatOnlyItHeld) {
+    InventoryWorld w;
+    w.add(kChest, kCell, Guid{});
+    w.handle(GameEvent{GameEvent::ViewContents{{kChest, {{{kRock, 0}, {kGem, 0}}}}}});
+    w.world.player.inventory.insert(kGem);  // kept for another reason
+
+    ASSERT_TRUE(w.handle(GameEvent{GameEvent::CloseGroundContainer{{kChest}}}));
+    EXPECT_EQ(w.events, (WorldEvents{{WorldEvent::ContainerClosed{kChest}}}));
+    EXPECT_FALSE(w.world.open_containers.contains(kChest));
+    EXPECT_EQ(w.container_of(kRock), Guid{});  // held by nothing else: let go, pruned later
+    EXPECT_TRUE(w.world.lifecycle.get(kRock)->prune_eligible_since.has_value());
+    EXPECT_EQ(w.container_of(kGem), kChest);  // still the player's: kept, only the mark goes
+    EXPECT_FALSE(w.previewed(kGem));
+}
+
+TEST(WorldInventoryHandler, MovesAndWieldingAcceptOnlyKnownItems) {
+    InventoryWorld w;
+    EXPECT_TRUE(w.handle(GameEvent{GameEvent::InventoryPutObjInContainer{{kRock, kPack, 0, 0}}}));
+    EXPECT_EQ(kinds(w.events),
+              (std::vector<std::string>{"RuntimeBodyRemoved", "EntityPositionUpdated", "PropertiesUpdated"}));
+    EXPECT_TRUE(w.world.player.inventory.contains(kRock));
+
+    // The wielder is the creature the event was sent about.
+    EXPECT_TRUE(w.handle(GameEvent{GameEvent::WieldObject{{kRock, EquipMask{EquipMask::SHIELD}}}}, kPlayer));
+    EXPECT_EQ(w.world.player.equipped.at(kRock), EquipMask{EquipMask::SHIELD});
+    EXPECT_TRUE(w.handle(GameEvent{GameEvent::InventoryPutObjectIn3D{{kRock}}}));
+    EXPECT_EQ(kinds(w.events), (std::vector<std::string>{"PropertiesUpdated"}));
+    EXPECT_FALSE(w.world.player.inventory.contains(kRock));
+    EXPECT_FALSE(w.world.player.equipped.contains(kRock));
+
+    const Guid unknown{0x1234};
+    EXPECT_FALSE(w.handle(GameEvent{GameEvent::InventoryPutObjInContainer{{unknown, kPack, 0, 0}}}));
+    EXPECT_FALSE(w.handle(GameEvent{GameEvent::InventoryPutObjectIn3D{{unknown}}}));
+    EXPECT_FALSE(w.handle(GameEvent{GameEvent::WieldObject{{unknown, EquipMask{}}}}));
+    EXPECT_TRUE(w.events.empty());
+}
+
+TEST(WorldInventoryHandler, IdentificationReachesTheObjectOrTheVendorItem) {
+    InventoryWorld w;
+    proto::IdentifyObjectResponseEventData response;
+    response.object_guid = kRock;
+    response.success = true;
+    response.flags = proto::IdentifyResponseFlags{proto::IdentifyResponseFlags::SPELL_BOOK};
+    response.spell_book = {0x3E1};
+    response.properties.ints.insert_or_assign(PropertyInt::Value, 75);
+    ASSERT_TRUE(w.handle(GameEvent{GameEvent::IdentifyObjectResponse{response}}));
+    EXPECT_EQ(w.world.entities.get(kRock)->spell_book, std::vector<std::uint32_t>{0x3E1});
+    EXPECT_EQ(w.events, (WorldEvents{{WorldEvent::EntityIdentified{*w.world.entities.get(kRock)}}}));
+
+    // A known object that failed to identify is not looked for among the vendor's items.
+    w.world.vendor = VendorState{};
+    CoreVendorItem ware;
+    ware.guid = kRock;
+    w.world.vendor->items = {ware};
+    response.success = false;
+    EXPECT_FALSE(w.handle(GameEvent{GameEvent::IdentifyObjectResponse{response}}));
+    EXPECT_TRUE(w.events.empty());
+
+    response.success = true;
+    response.object_guid = ware.guid = Guid{0x80000050};
+    w.world.vendor->items = {ware};
+    ASSERT_TRUE(w.handle(GameEvent{GameEvent::IdentifyObjectResponse{response}}));
+    EXPECT_EQ(w.world.vendor->items[0].properties.get_int_prop(PropertyInt::Value), 75);
+    EXPECT_EQ(w.events, (WorldEvents{{WorldEvent::VendorItemIdentified{w.world.vendor->items[0]}}}));
+
+    response.object_guid = Guid{0x1234};
+    EXPECT_FALSE(w.handle(GameEvent{GameEvent::IdentifyObjectResponse{response}}));
+}
+
+TEST(WorldInventoryHandler, BookResponsesBuildTheObjectsBook) {
+    InventoryWorld w;
+    proto::BookPageData page;
+    page.author_name = "Ayla";
+    page.page_text = "second";
+    // A page before the book: an empty book is made for it.
+    ASSERT_TRUE(w.handle(GameEvent{GameEvent::BookPageDataResponse{{kRock, 1, page}}}));
+    const BookData& early = *w.world.entities.get(kRock)->book;
+    ASSERT_EQ(early.pages.size(), 1u);
+    EXPECT_EQ(early.pages[0].index, 1);
+    EXPECT_EQ(early.num_pages, 0u);
+    EXPECT_EQ(w.events, (WorldEvents{{WorldEvent::BookUpdated{kRock, early}}}));
+
+    proto::BookDataResponseEventData data;
+    data.object_guid = kRock;
+    data.num_pages = 1;
+    data.max_num_pages = 4;
+    data.pages = {page};
+    ASSERT_TRUE(w.handle(GameEvent{GameEvent::BookDataResponse{data}}));
+    const BookData& book = *w.world.entities.get(kRock)->book;  // replaced, not merged
+    ASSERT_EQ(book.pages.size(), 1u);
+    EXPECT_EQ(book.pages[0].index, 0);
+    EXPECT_EQ(book.num_pages, 1u);
+    EXPECT_EQ(w.events, (WorldEvents{{WorldEvent::BookUpdated{kRock, book}}}));
+
+    data.object_guid = Guid{0x1234};
+    EXPECT_FALSE(w.handle(GameEvent{GameEvent::BookDataResponse{data}}));
+    EXPECT_FALSE(w.handle(GameEvent{GameEvent::BookPageDataResponse{{Guid{0x1234}, 0, page}}}));
+    EXPECT_TRUE(w.events.empty());
+}
+
+TEST(WorldInventoryHandler, ContainerEventsAreRoutedThroughTheWorld) {
+    InventoryWorld w;
+    const auto event = [](GameEvent e) { return Message{Message::GameEvent{{kPlayer, 1, std::move(e)}}}; };
+    EXPECT_EQ(kinds(w.world.handle_message(event(GameEvent{GameEvent::ViewContents{{kChest, {}}}}))),
+              (std::vector<std::string>{"ContainerOpened"}));
+    EXPECT_EQ(kinds(w.world.handle_message(event(GameEvent{GameEvent::CloseGroundContainer{{kChest}}}))),
+              (std::vector<std::string>{"ContainerClosed"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "vornacle_world/handlers/player.hpp"
 #include "vornacle_world/handlers/properties.hpp"
 #include "vornacle_world/handlers/system.hpp"
+#include "vornacle_world/handlers/trade.hpp"
 #include "vornacle_world/world_state.hpp"
 
 namespace vornacle_world::handlers::routing {
@@ -21,7 +22,8 @@ constexpr std::initializer_list<MessageHandler> kMessageHandlers{movement::handl
                                                                  inventory::handle_message};
 
 // Game events that neither the player handler nor the description path took, in this order.
-constexpr std::initializer_list<EventHandler> kEventHandlers{fellowship::handle_event};
+constexpr std::initializer_list<EventHandler> kEventHandlers{fellowship::handle_event, trade::handle_event,
+                                                             inventory::handle_event};
 
 template <class List, class Input>
 bool first_accepting(const List& handlers, WorldState& world, const Input& input, WorldEvents& events) {

@@ -8,10 +8,12 @@ namespace vornacle_world::handlers::system {
 using vornacle_protocol::GameEvent;
 using vornacle_protocol::code;
 
-bool handle_event(WorldState&, const vornacle_protocol::GameEventMessage& message, WorldEvents& events) {
+bool handle_event(WorldState& world, const vornacle_protocol::GameEventMessage& message, WorldEvents& events) {
     return std::visit(vornacle_common::overloaded{
                           [&](const GameEvent::WeenieError& e) {
                               events.push_back({WorldEvent::WeenieError{code(e.data.error)}});
+                              // A completed trade empties the trade window.
+                              if (e.data.error == vornacle_protocol::WeenieError::TradeComplete) world.reset_trade(events);
                               return true;
                           },
                           [&](const GameEvent::WeenieErrorWithString& e) {
