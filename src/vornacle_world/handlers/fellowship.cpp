@@ -17,7 +17,8 @@ using vornacle_protocol::GameEvent;
 using Activity = vornacle_world::FellowshipActivity;
 
 void report(WorldEvents& events, Activity activity) {
-    events.push_back({WorldEvent::FellowshipActivity{std::move(activity)}});
+    // Built in place: moving a finished event in trips GCC 12's maybe-uninitialized at -O3.
+    events.push_back(WorldEvent{WorldEvent::Value{std::in_place_type<WorldEvent::FellowshipActivity>, std::move(activity)}});
 }
 
 void report_state(const WorldState& world, WorldEvents& events) {
