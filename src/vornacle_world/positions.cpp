@@ -38,14 +38,6 @@ void push(WorldEvents& events, Event event) {
     events.push_back(WorldEvent{std::move(event)});
 }
 
-// Older or equal teleport sequence, and on a tie an older force-position sequence: the
-// server has moved the object since.
-bool is_stale(std::uint16_t stored_teleport, std::uint16_t stored_force, std::uint16_t teleport,
-              std::uint16_t force) {
-    if (sequence_is_newer(stored_teleport, teleport)) return true;
-    return stored_teleport == teleport && sequence_is_newer(stored_force, force);
-}
-
 // Distance over x, y, z; positions of different cells are compared in global coordinates.
 float distance_between(const WorldPosition& a, const WorldPosition& b) {
     Vector3 pa = a.coords;
@@ -97,6 +89,12 @@ void apply_grounded_rule(WorldState& world, const SpatialBodyId& id, SpatialCont
 }
 
 }  // namespace
+
+bool position_is_stale(std::uint16_t stored_teleport, std::uint16_t stored_force, std::uint16_t teleport,
+                       std::uint16_t force) {
+    if (sequence_is_newer(stored_teleport, teleport)) return true;
+    return stored_teleport == teleport && sequence_is_newer(stored_force, force);
+}
 
 // --- reading ---
 
@@ -227,7 +225,7 @@ bool WorldState::apply_entity_position_pack(Guid guid, const vornacle_protocol::
                                             WorldEvents& events) {
     Entity* entity = entities.get_mut(guid);
     if (!entity) return false;
-    if (is_stale(entity->teleport_sequence, entity->force_position_sequence, pack.teleport_sequence,
+    if (position_is_stale(entity->teleport_sequence, entity->force_position_sequence, pack.teleport_sequence,
                  pack.force_position_sequence)) {
         return false;
     }
@@ -303,7 +301,7 @@ bool WorldState::apply_entity_autonomous_position(const vornacle_protocol::Serve
                                                   WorldEvents& events) {
     Entity* entity = entities.get_mut(message.guid);
     if (!entity) return false;
-    if (is_stale(entity->teleport_sequence, entity->force_position_sequence, message.teleport_sequence,
+    if (position_is_stale(entity->teleport_sequence, entity->force_position_sequence, message.teleport_sequence,
                  message.force_position_sequence)) {
         return false;
     }
@@ -319,7 +317,7 @@ bool WorldState::apply_entity_autonomous_position(const vornacle_protocol::Serve
 }
 
 WorldEvents WorldState::apply_player_autonomous_position(const vornacle_protocol::ServerAutonomousPositionData& message) {
-    const bool accepted = !is_stale(player.teleport_sequence, player.force_position_sequence,
+    const bool accepted = !position_is_stale(player.teleport_sequence, player.force_position_sequence,
                                     message.teleport_sequence, message.force_position_sequence);
 
     const auto& log = mutations_log();

@@ -16,6 +16,11 @@ namespace vornacle_world {
 #define VORNACLE_POSITION_SYNC_MODES(X) X(Skip, 0) X(Normal, 1) X(Forced, 2)
 VORNACLE_NUMBERED_ENUM(PositionSyncMode, VORNACLE_POSITION_SYNC_MODES)
 
+// A placement the server sent before its latest one: the stored teleport sequence is newer,
+// or the two are equal and the stored force-position sequence is newer. Sequences wrap.
+bool position_is_stale(std::uint16_t stored_teleport, std::uint16_t stored_force, std::uint16_t teleport,
+                       std::uint16_t force);
+
 // Where a body, or failing that its object, is and how it moves.
 struct RuntimeKinematics {
     spatial::SpatialBodyId body_id;

@@ -61,13 +61,59 @@ asio::awaitable<Result<WorldEvents>> ClientRuntime::handle_message(std::vector<s
     // 6. The world applies it.
     WorldEvents events = world.handle_message(*message);
 
-    // 7. The front ends' view of each change.
-    for (const WorldEvent& event : events) emit_world_view_projection(event);
+    // 7. What the runtime makes of each change, and of the changes that causes in turn.
+    if (auto handled = co_await handle_world_events(events); !handled) {
+        co_return std::unexpected(std::move(handled.error()));
+    }
 
     // 8. The runtime's own reaction.
     if (auto reacted = co_await react_to_message(*message); !reacted) co_return std::unexpected(std::move(reacted.error()));
 
     co_return events;
+}
+
+asio::awaitable<Result<void>> ClientRuntime::handle_world_events(const WorldEvents& events) {
+    // Rounds, not recursion: the follow-ups of one round are the next round.
+    WorldEvents follow_ups;
+    const WorldEvents* round = &events;
+    while (!round->empty()) {
+        // Every event of a round is seen by the front ends before any is acted on.
+        for (const WorldEvent& event : *round) emit_world_view_projection(event);
+        WorldEvents next;
+        for (const WorldEvent& event : *round) {
+            if (auto followed = co_await follow_world_event(event, next); !followed) co_return followed;
+        }
+        follow_ups = std::move(next);
+        round = &follow_ups;
+    }
+    co_return Result<void>{};
+}
+
+asio::awaitable<Result<void>> ClientRuntime::follow_world_event(const WorldEvent& event, WorldEvents& follow_ups) {
+    using WE = WorldEvent;
+    return std::visit(
+        vornacle_common::overloaded{
+            [&](const WE::PlayerPositionAccepted& e) {
+                movement.record_force_position_sequence(e.force_position_sequence);
+                return done();
+            },
+            [&](const WE::PlayerAutonomousPositionAccepted& e) {
+                movement.record_autonomous_position_sequences(e.teleport_sequence, e.force_position_sequence,
+                                                              e.server_control_sequence);
+                return done();
+            },
+            [&](const WE::PlayerServerControlledMovement& e) {
+                return on_server_controlled_movement(e.movement, follow_ups);
+            },
+            [](const auto&) { return done(); },
+        },
+        event.value);
+}
+
+asio::awaitable<Result<void>> ClientRuntime::on_server_controlled_movement(
+    const vornacle_protocol::MovementEventData& movement_event, WorldEvents& /*follow_ups*/) {
+    movement.record_server_control_sequence(movement_event.server_control_sequence);
+    co_return Result<void>{};
 }
 
 asio::awaitable<Result<void>> ClientRuntime::react_to_message(const GameMessage& message) {

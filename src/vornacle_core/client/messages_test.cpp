@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -151,10 +152,64 @@ TEST(CoreMessages, TeleportAndInterrogationAnswerTheServer) {
     client.receive(GameMessage{GameMessage::PlayerTeleport{{1}}});
     EXPECT_TRUE(capture.contains(spdlog::level::info, "Portal transition started (seq: 1)"));
     EXPECT_EQ(client.sent->size(), 1u);
+    const auto seen = client.events();
+    EXPECT_NE(std::ranges::find(seen, V{V::TeleportStarted{1}}), seen.end());
 
     client.receive(GameMessage{GameMessage::DddInterrogation{}});
     EXPECT_EQ(client.sent->size(), 2u);
     EXPECT_EQ(client.runtime.session.action_sequence, 1u);  // a plain message, not an action
+}
+
+TEST(CoreMessages, AcceptedServerMovementIsRecordedByTheMovementSystem) {
+    Client client(kInWorld);
+    auto& world = client.runtime.world;
+    const MovementSystem& movement = client.runtime.movement;
+    constexpr Guid kPlayer{0x50000001};
+    world.player.guid = kPlayer;
+    world.player.teleport_sequence = 5;
+    world.player.force_position_sequence = 3;
+    vornacle_world::Entity player;
+    player.guid = kPlayer;
+    player.position = {0xA9B40019, {10, 20, 0}, {1, 0, 0, 0}};
+    world.add_entity(player);
+
+    const auto position = [&](std::uint16_t teleport, std::uint16_t force) {
+        vornacle_protocol::UpdatePositionData m;
+        m.guid = kPlayer;
+        m.pos.pos = player.position;
+        m.pos.teleport_sequence = teleport;
+        m.pos.force_position_sequence = force;
+        return GameMessage{GameMessage::UpdatePosition{m}};
+    };
+    const auto motion = [&](std::uint16_t server_control) {
+        vornacle_protocol::MovementEventData m;
+        m.guid = kPlayer;
+        m.server_control_sequence = server_control;
+        return GameMessage{GameMessage::UpdateMotion{m}};
+    };
+
+    client.receive(position(5, 4));
+    EXPECT_EQ(movement.last_force_position_sequence, 4);
+    client.receive(position(5, 2));  // stale: the world drops it, so nothing is recorded
+    EXPECT_EQ(movement.last_force_position_sequence, 4);
+
+    vornacle_protocol::ServerAutonomousPositionData autonomous;
+    autonomous.guid = kPlayer;
+    autonomous.position = player.position;
+    autonomous.teleport_sequence = 6;
+    autonomous.force_position_sequence = 1;
+    autonomous.server_control_sequence = 9;
+    client.receive(GameMessage{GameMessage::AutonomousPosition{autonomous}});
+    EXPECT_EQ(movement.last_teleport_sequence, 6);
+    EXPECT_EQ(movement.last_force_position_sequence, 1);
+    EXPECT_EQ(movement.last_server_control_sequence, 9);
+
+    client.receive(motion(10));
+    EXPECT_EQ(movement.last_server_control_sequence, 10);
+    client.receive(motion(8));  // behind the player's sequence: not the server's current word
+    EXPECT_EQ(movement.last_server_control_sequence, 10);
+
+    EXPECT_TRUE(client.sent->empty());
 }
 
 TEST(CoreMessages, ServerErrorsBecomeWireActionResults) {

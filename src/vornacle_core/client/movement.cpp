@@ -158,7 +158,7 @@ asio::awaitable<Result<MovementSystem::Events>> MovementSystem::execute_arrival_
                                                                                     vornacle_common::WorldPosition pose) {
     const MovementPacketMetadata metadata;
     log.info("movement: applying arrival pose {}", pose);
-    Events events = place_local_player(world, pose);
+    Events events = world.set_local_player_runtime_pose(pose);
     auto synced = co_await send_autonomous_position_sync(now, world, session, metadata);
     if (!synced) co_return std::unexpected(std::move(synced.error()));
     // The stop goes out whether or not the server thinks the player moves.
@@ -255,7 +255,7 @@ asio::awaitable<Result<void>> MovementSystem::send_transient_motion_pulse(WorldS
 
 std::optional<MotionState> MovementSystem::autonomous_wire_motion_state(const WorldState& world,
                                                                         const AutonomousDriveIntent& intent) const {
-    const auto pose = local_player_pose(world);
+    const auto pose = world.local_player_runtime_pose();
     const float heading = pose ? pose->rotation.to_heading() : vornacle_common::Quaternion{}.to_heading();
     return client::autonomous_wire_motion_state(heading, intent);
 }

@@ -30,34 +30,10 @@ void set_style(RawMotionState& raw, std::optional<MotionStance> stance) {
 
 }  // namespace
 
-std::optional<vornacle_common::WorldPosition> local_player_pose(const vornacle_world::WorldState& world) {
-    const auto guid = world.player.guid;
-    if (guid.value == 0) return std::nullopt;
-    if (const auto* body = world.spatial.body(vornacle_world::spatial::SpatialBodyId::local_player(guid))) {
-        return body->pose;
-    }
-    if (const auto* entity = world.entities.get(guid)) return entity->position;
-    return std::nullopt;
-}
-
-vornacle_world::WorldEvents place_local_player(vornacle_world::WorldState& world,
-                                               const vornacle_common::WorldPosition& pose) {
-    const auto guid = world.player.guid;
-    if (guid.value == 0) return {};
-    const auto id = vornacle_world::spatial::SpatialBodyId::local_player(guid);
-    auto* body = world.spatial.body_mut(id);
-    if (!body) return {};
-    body->pose = pose;
-    body->mode = vornacle_world::spatial::RuntimeBodyMode::SimulatingMotionState;
-    vornacle_world::WorldEvents events;
-    events.push_back(vornacle_world::WorldEvent{vornacle_world::WorldEvent::RuntimeBodyChanged{id}});
-    return events;
-}
-
 PlayerWireContext player_wire_context(const vornacle_world::WorldState& world) {
     const auto& player = world.player;
     return PlayerWireContext{player.guid,
-                             local_player_pose(world),
+                             world.local_player_runtime_pose(),
                              player.stance,
                              player.instance_sequence,
                              player.server_control_sequence,

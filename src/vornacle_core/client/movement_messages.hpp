@@ -56,12 +56,6 @@ struct PlayerWireContext {
 
 PlayerWireContext player_wire_context(const vornacle_world::WorldState& world);
 
-// The local player's runtime pose: its runtime body's pose, else its entity's position.
-std::optional<vornacle_common::WorldPosition> local_player_pose(const vornacle_world::WorldState& world);
-// Moves the local player's runtime body to `pose` (the entity's authoritative position stays);
-// its body-changed event, or nothing when the player has no body.
-vornacle_world::WorldEvents place_local_player(vornacle_world::WorldState& world,
-                                               const vornacle_common::WorldPosition& pose);
 // The run rate a state is sent with: the world's for a run forward, none for anything else
 // (the world is asked only then).
 std::optional<float> forward_run_rate(const vornacle_world::WorldState& world, const MotionState& state);

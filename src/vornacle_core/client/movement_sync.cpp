@@ -72,14 +72,14 @@ asio::awaitable<Result<MovementSystem::Events>> MovementSystem::execute_snap_fac
     // A heading that is no number would leave the body without a usable rotation.
     if (!std::isfinite(heading)) co_return Events{};
     const float target = vornacle_common::wrap_heading(heading);
-    auto pose = local_player_pose(world);
+    auto pose = world.local_player_runtime_pose();
     if (!pose) co_return Events{};
     const float current = pose->rotation.to_heading();
     log.info("movement: snap facing from {:.3f} rad to {:.3f} rad", current, target);
     if (std::fabs(vornacle_common::wrap_heading_difference(target - current)) <= kAlignedHeading) co_return Events{};
 
     pose->rotation = vornacle_common::Quaternion::from_heading(target);
-    Events events = place_local_player(world, *pose);
+    Events events = world.set_local_player_runtime_pose(*pose);
     // The turn stays even when the sync fails.
     auto synced = co_await send_autonomous_position_sync(now, world, session, metadata);
     if (!synced) co_return std::unexpected(std::move(synced.error()));

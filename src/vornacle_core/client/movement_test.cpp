@@ -76,7 +76,7 @@ struct Harness {
         movement.enqueue_drive_intent(intent);
         return tick(now);
     }
-    WorldPosition pose() const { return *local_player_pose(world); }
+    WorldPosition pose() const { return *world.local_player_runtime_pose(); }
 
     // The actions sent since the last call, in order.
     std::vector<GameAction> take_actions() {

@@ -123,6 +123,13 @@ private:
     ClientRuntime(vornacle_session::Session session, WorldState world, ViewEventSender view_events,
                   std::string account, std::optional<std::filesystem::path> message_dump_dir, ClientState state);
 
+    // The world events of one message: each round is projected for the front ends, then
+    // each event's own follow-up runs (the movement system's sequence records and the
+    // server-driven movement of the player); the events those cause make the next round.
+    asio::awaitable<Result<void>> handle_world_events(const WorldEvents& events);
+    asio::awaitable<Result<void>> follow_world_event(const WorldEvent& event, WorldEvents& follow_ups);
+    asio::awaitable<Result<void>> on_server_controlled_movement(
+        const vornacle_protocol::MovementEventData& movement_event, WorldEvents& follow_ups);
     // The reaction of the runtime itself to a message the world has seen.
     asio::awaitable<Result<void>> react_to_message(const vornacle_protocol::GameMessage& message);
     asio::awaitable<Result<void>> react_to_event(const vornacle_protocol::GameEventMessage& message);

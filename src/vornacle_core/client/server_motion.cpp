@@ -86,7 +86,7 @@ void MovementSystem::record_autonomous_position_sequences(std::uint16_t teleport
 
 void MovementSystem::reconcile_server_controlled_projection(const WorldState& world) {
     if (!server_controlled_projection) return;
-    const auto pose = local_player_pose(world);
+    const auto pose = world.local_player_runtime_pose();
     if (!pose) return;
     const auto& target = server_controlled_projection->target;
     // Cells are compared as they stand: no landblock arithmetic for a projection.

@@ -1,5 +1,8 @@
 #include "vornacle_world/handlers/player.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include "vornacle_common/overloaded.hpp"
 #include "vornacle_common/sequence.hpp"
 #include "vornacle_world/world_state.hpp"
@@ -13,13 +16,16 @@ using vornacle_protocol::GameMessage;
 
 bool is_player(const WorldState& world, Guid guid) { return world.player.guid != Guid{} && guid == world.player.guid; }
 
+// A create's motion naming this stance says nothing about the player's own.
+constexpr std::uint32_t kNoStance = 0x8000013D;
+
 // A motion message of the player: keeps its sequences and stance, and reports a motion
 // the server drives. Declines so that the movement handler applies it to the entity.
 bool player_motion(WorldState& world, const vornacle_protocol::MovementEventData& m, WorldEvents& events) {
     PlayerState& p = world.player;
-    if (!m.is_autonomous && !vornacle_common::sequence_is_newer(m.server_control_sequence, p.server_control_sequence)) {
-        return true;  // stale: dropped
-    }
+    // Not ahead of the stored sequence: the server has said something newer since.
+    const bool stale = vornacle_common::sequence_difference(p.server_control_sequence, m.server_control_sequence) >= 0;
+    if (!m.is_autonomous && stale) return true;  // dropped
     p.instance_sequence = m.object_instance_sequence;
     p.server_control_sequence = m.server_control_sequence;
     p.movement_sequence = m.movement_sequence;
@@ -28,6 +34,31 @@ bool player_motion(WorldState& world, const vornacle_protocol::MovementEventData
     }
     if (!m.is_autonomous) events.push_back({WorldEvent::PlayerServerControlledMovement{m}});
     return false;
+}
+
+// The player's own create: its described position and the stance its motion shows. Declines
+// so that the inventory handler creates or updates the entity.
+bool player_create(WorldState& world, const vornacle_protocol::ObjectDescriptionData& d) {
+    if (d.pos) world.update_player_position(*d.pos);
+    const auto motion = motion_snapshot_from_object_description(d);
+    if (motion && motion->stance != kNoStance && (motion->stance & 0xFFFF) != 0) {
+        const auto style = static_cast<std::uint16_t>(motion->stance & 0xFFFF);
+        if (auto stance = vornacle_protocol::motion_stance_from_interpreted(style)) world.player.stance = stance;
+    }
+    return false;
+}
+
+// The server placing the player: dropped when it is older than the player's last placement.
+bool player_position(WorldState& world, const vornacle_protocol::PositionPack& pack, WorldEvents& events) {
+    PlayerState& p = world.player;
+    if (position_is_stale(p.teleport_sequence, p.force_position_sequence, pack.teleport_sequence,
+                          pack.force_position_sequence)) {
+        return true;
+    }
+    p.update_position_from_server(pack, events);
+    events.push_back({WorldEvent::PlayerPositionAccepted{pack.teleport_sequence, pack.force_position_sequence}});
+    std::ranges::move(world.set_player_position(pack.pos), std::back_inserter(events));
+    return true;
 }
 
 // A public stat update describes the creature its guid names: it is the player's only
@@ -86,6 +117,25 @@ bool handle_message(WorldState& world, const GameMessage& message, WorldEvents& 
                               world.player.update_vital_current(m.data.vital, m.data.current, events);
                               return true;
                           },
+                          [&](const GameMessage::ObjectCreate& m) {
+                              return is_player(world, m.data.public_weenie_desc.guid) && player_create(world, m.data);
+                          },
+                          [&](const GameMessage::UpdatePosition& m) {
+                              return is_player(world, m.data.guid) && player_position(world, m.data.pos, events);
+                          },
+                          [&](const GameMessage::VectorUpdate& m) {
+                              if (!is_player(world, m.data.guid)) return false;
+                              world.player.instance_sequence = m.data.instance_sequence;
+                              std::ranges::move(world.set_player_vector(m.data.velocity, m.data.omega),
+                                                std::back_inserter(events));
+                              return true;
+                          },
+                          [&](const GameMessage::PlayerTeleport& m) {
+                              world.player.teleport_sequence = m.data.teleport_sequence;
+                              std::ranges::move(world.suspend_runtime_bodies(true), std::back_inserter(events));
+                              events.push_back({WorldEvent::PlayerTeleportStarted{m.data.teleport_sequence}});
+                              return true;
+                          },
                           [&](const GameMessage::UpdateMotion& m) {
                               return is_player(world, m.data.guid) && player_motion(world, m.data, events);
                           },
@@ -141,6 +191,9 @@ bool handle_event(WorldState& world, const vornacle_protocol::GameEventMessage& 
                           [&](const GameEvent::MagicPurgeBadEnchantments& e) {
                               return enchantments_changed(world, p.purge_enchantments(e.data.target, true, events),
                                                           events);
+                          },
+                          [&](const GameEvent::UpdateHealth& e) {
+                              return world.update_health_fraction(e.data.target, e.data.health, events);
                           },
                           [&](const GameEvent::MagicUpdateSpell& e) {
                               p.add_spell(e.data.spell_id, events);

@@ -238,17 +238,23 @@ void WorldState::apply_player_description_world_state(const vornacle_protocol::P
     WorldObjectProperties props = d.properties;
     props.apply(PropertyUpdate{PropertyUpdate::String{PropertyString::Name, d.name}});
 
+    // The player's own placement is left to `update_player_position`, which must see where the
+    // entity stood before: the scene's cell index moves it from there, and a garbled rotation
+    // falls back to the rotation it had.
+    const bool places_player = d.pos && d.guid == player.guid && d.guid != Guid{};
+    const std::optional<WorldPosition> stored = places_player ? std::nullopt : d.pos;
     if (Entity* known = entities.get_mut(d.guid)) {
         known->properties = std::move(props);
-        if (d.pos) known->position = *d.pos;
+        if (stored) known->position = *stored;
     } else {
         Entity entity;
         entity.guid = d.guid;
-        entity.position = d.pos.value_or(WorldPosition{});
+        entity.position = stored.value_or(WorldPosition{});
         entity.properties = std::move(props);
         add_entity(std::move(entity));
     }
-    // (the player's runtime pose follows a described position once positions land)
+    // The described position is the player's placement: its runtime body follows it.
+    if (d.pos) update_player_position(*d.pos);
 
     if (player.guid != Guid{}) {
         if (const Entity* entity = entities.get(player.guid)) {

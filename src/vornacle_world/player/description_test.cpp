@@ -179,6 +179,33 @@ TEST(WorldPlayerState, DescriptionCreatesThePlayersEntity) {
     EXPECT_EQ(kinds(events), (std::vector<std::string_view>{"PlayerLevelInfoUpdated"}));
 }
 
+TEST(WorldPlayerState, DescribedPositionMovesThePlayersBody) {
+    auto world = WorldState::synthetic();
+    auto d = description();
+    world.player.guid = kPlayer;
+    WorldEvents events;
+    d.pos = WorldPosition{0xA9B40001, {10, 20, 0}, {1, 0, 0, 0}};
+    world.apply_player_description_world_state(d, events);
+    const auto* body = world.spatial.body(SpatialBodyId::local_player(kPlayer));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->pose, *d.pos);
+
+    // Moved far away: the scene no longer lists the player where it stood.
+    const WorldPosition far{0x20200001, {10, 20, 0}, {1, 0, 0, 0}};
+    d.pos = far;
+    world.apply_player_description_world_state(d, events);
+    EXPECT_FALSE(world.spatial.get_nearby_entities(0xA9B40001).contains(kPlayer));
+    EXPECT_TRUE(world.spatial.get_nearby_entities(far.landblock_id).contains(kPlayer));
+    EXPECT_EQ(world.local_player_runtime_pose(), far);
+
+    // Without a position neither the entity nor its body moves.
+    world.set_local_player_runtime_pose(WorldPosition{far.landblock_id, {12, 20, 0}, {1, 0, 0, 0}});
+    d.pos.reset();
+    world.apply_player_description_world_state(d, events);
+    EXPECT_EQ(world.local_player_runtime_pose()->coords.x, 12.0f);
+    EXPECT_EQ(world.entities.get(kPlayer)->position, far);
+}
+
 vornacle_protocol::GameMessage event_message(vornacle_protocol::GameEvent event) {
     using vornacle_protocol::GameMessage;
     return GameMessage{GameMessage::GameEvent{vornacle_protocol::GameEventMessage{kPlayer, 1, std::move(event)}}};
