@@ -20,6 +20,7 @@
 #include "vornacle_core/client/movement_messages.hpp"
 #include "vornacle_core/client/movement_types.hpp"
 #include "vornacle_world/events.hpp"
+#include "vornacle_world/spatial/solve.hpp"
 
 namespace vornacle_world {
 class WorldState;
@@ -128,6 +129,19 @@ public:
                                               std::uint16_t server_control_sequence);
     // Ends the projection once the player stands within 0.05 of its target in the same cell.
     void reconcile_server_controlled_projection(const WorldState& world);
+
+    // --- Local drive (local_drive.cpp) ---------------------------------------------------
+    // What the local player is steered by in a step of `dt`: the server-controlled projection
+    // first, else this tick's autonomous drive; none for neither or without a player.
+    std::optional<vornacle_world::spatial::LocalDriveControl> current_local_drive_control(
+        const WorldState& world, std::chrono::nanoseconds dt) const;
+    // The local player's solve input, its `Velocity` basis holding a manual drive's velocity
+    // and turn (zero without one); none without a player, a pose, or a body or landblock.
+    std::optional<vornacle_world::spatial::SolveBodyInput> current_local_solve_body_input(
+        const WorldState& world) const;
+    // Integrates a manual drive over `dt` against the scene's walls, doors, buildings,
+    // entities and floors, with gravity while airborne, and writes the runtime pose.
+    void advance_local_pose_for_manual_drive(WorldState& world, std::chrono::nanoseconds dt) const;
 
 private:
     asio::awaitable<Result<Events>> execute_arrival_pose(Instant now, WorldState& world, Session& session,

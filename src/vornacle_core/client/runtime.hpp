@@ -24,6 +24,7 @@
 #include "vornacle_core/client/character_selection.hpp"
 #include "vornacle_core/client/confirmation.hpp"
 #include "vornacle_core/client/movement.hpp"
+#include "vornacle_core/client/simulation.hpp"
 #include "vornacle_core/client/types.hpp"
 #include "vornacle_core/client/view_events.hpp"
 #include "vornacle_protocol/messages/chat/quorin.hpp"
@@ -72,6 +73,9 @@ public:
     // The player's own movement speeds as the world resolves them now.
     void emit_self_movement_kinematics_updated();
 
+    // Keeps the simulation's tracked bodies in step with one world event.
+    void observe_runtime_world_event(const WorldEvent& event) { simulation.observe_world_event(event, world); }
+
     // --- time ---
     // Records the server's clock in the world and tells the front ends.
     void sync_server_time(Instant now, double server_time);
@@ -104,6 +108,7 @@ public:
     vornacle_session::Session session;
     WorldState world;
     MovementSystem movement;
+    ClientSimulationSystem simulation;
     std::optional<ActiveCharacterConfirmation> active_confirmation;
     ClientState state;
     ViewEventSender view_events;

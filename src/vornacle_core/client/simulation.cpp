@@ -1,0 +1,204 @@
+#include "vornacle_core/client/simulation.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "vornacle_common/log.hpp"
+#include "vornacle_common/overloaded.hpp"
+#include "vornacle_core/client/movement.hpp"
+#include "vornacle_world/world_state.hpp"
+
+namespace vornacle_core::client {
+
+namespace {
+
+using vornacle_common::Guid;
+using vornacle_common::Quaternion;
+using vornacle_common::Vector3;
+using vornacle_common::WorldPosition;
+using vornacle_world::WorldEvent;
+using vornacle_world::WorldState;
+namespace spatial = vornacle_world::spatial;
+
+const vornacle_common::Logger log{"vornacle_core::client::simulation"};
+
+// A heading the server sets deliberately; smaller values mean "none given".
+constexpr float kHeadingSet = 1e-6f;
+constexpr float kStillSquared = 1e-6f;
+
+bool heading_set(float heading) { return std::fabs(heading) > kHeadingSet; }
+
+constexpr std::uint32_t landblock_of(std::uint32_t cell) { return cell >> 16; }
+
+WorldPosition at_origin(const vornacle_protocol::Origin& origin) {
+    return WorldPosition{origin.cell_id.value, origin.position, {}};
+}
+
+}  // namespace
+
+void ClientSimulationSystem::track_body(const BodyId& id) {
+    if (const auto guid = id.guid(); guid && *guid == Guid{}) return;
+    if (std::find(tracked_bodies.begin(), tracked_bodies.end(), id) != tracked_bodies.end()) return;
+    tracked_bodies.push_back(id);
+}
+
+void ClientSimulationSystem::untrack_body(const BodyId& id) { std::erase(tracked_bodies, id); }
+
+void ClientSimulationSystem::observe_world_event(const WorldEvent& event, const WorldState& world) {
+    const Guid player = world.player.guid;
+    // The local player enters every request through its own path, never through this list.
+    const auto own = [&](const BodyId& id) {
+        if (id.is_local_player()) return true;
+        const auto guid = id.guid();
+        return guid && player != Guid{} && *guid == player;
+    };
+    const auto follow = [&](const BodyId& id) {
+        if (world.body_has_simulatable_projection_basis(id)) {
+            track_body(id);
+        } else {
+            untrack_body(id);
+        }
+    };
+    const auto follow_entity = [&](Guid guid) {
+        if (guid == Guid{} || guid == player) return;
+        follow(BodyId::entity(guid));
+    };
+    std::visit(vornacle_common::overloaded{
+                   [&](const WorldEvent::EntityCreated& e) { follow_entity(e.entity.guid); },
+                   [&](const WorldEvent::EntityUpdated& e) { follow_entity(e.entity.guid); },
+                   [&](const WorldEvent::EntityIdentified& e) { follow_entity(e.entity.guid); },
+                   [&](const WorldEvent::EntityVectorUpdated& e) { follow_entity(e.guid); },
+                   [&](const WorldEvent::RuntimeBodyChanged& e) {
+                       if (!own(e.body_id)) follow(e.body_id);
+                   },
+                   [&](const WorldEvent::RuntimeBodyRemoved& e) {
+                       if (!own(e.body_id)) untrack_body(e.body_id);
+                   },
+                   [&](const WorldEvent::EntityRemoved& e) { untrack_body(BodyId::entity(e.guid)); },
+                   [](const auto&) {},
+               },
+               event.value);
+}
+
+std::optional<spatial::SpatialSolveRequest> ClientSimulationSystem::build_solve_request(
+    Instant, std::chrono::nanoseconds step, const WorldState& world, const MovementSystem& movement) const {
+    // 1. The local body, whether or not it moves.
+    std::optional<spatial::SolveBodyInput> local = movement.current_local_solve_body_input(world);
+    if (!local && world.player.guid != Guid{}) {
+        local = world.resolve_body_projection_input(BodyId::local_player(world.player.guid));
+    }
+
+    // 2. Around it, only what is in range; without it, everything tracked.
+    std::vector<spatial::SolveBodyInput> bodies;
+    std::optional<std::vector<Guid>> nearby;
+    if (local) {
+        nearby = world.spatial.get_entities_in_range(local->pose, kSimulationRange);  // sorted by guid
+        bodies.reserve(1 + tracked_bodies.size());
+        bodies.push_back(std::move(*local));
+    }
+
+    // 3. The tracked bodies that can move, in tracking order.
+    for (const BodyId& id : tracked_bodies) {
+        const auto same = [&](const spatial::SolveBodyInput& input) { return input.body_id == id; };
+        if (std::any_of(bodies.begin(), bodies.end(), same)) continue;
+        if (nearby && !id.is_ephemeral() && !std::binary_search(nearby->begin(), nearby->end(), *id.guid())) continue;
+        auto input = world.resolve_body_projection_input(id);
+        if (!input || !input->basis) continue;
+        bodies.push_back(std::move(*input));
+    }
+
+    // 4-5.
+    if (bodies.empty()) return std::nullopt;
+    return spatial::SpatialSolveRequest{std::move(bodies), movement.current_local_drive_control(world, step), step};
+}
+
+ClientSimulationSystem::Events ClientSimulationSystem::tick(Instant now, std::chrono::nanoseconds step,
+                                                            WorldState& world, const MovementSystem& movement) const {
+    if (step == std::chrono::nanoseconds::zero()) return {};
+    auto request = build_solve_request(now, step, world, movement);
+    if (!request) return {};
+    // Our own reference: the solver stays alive for the call whatever the scene does.
+    const std::shared_ptr<const spatial::SpatialPhysics> physics = world.spatial.physics();
+    return apply_solve_batch(world, physics->solve(*request, world.spatial));
+}
+
+ClientSimulationSystem::Events ClientSimulationSystem::apply_solve_batch(WorldState& world,
+                                                                         spatial::SpatialSolveBatch batch) {
+    Events events;
+    const auto append = [&](Events more) { std::move(more.begin(), more.end(), std::back_inserter(events)); };
+    for (const auto& solved : batch.solved_bodies) append(world.apply_solved_body_kinematics(solved));
+    for (const auto& event : batch.events) append(world.apply_spatial_body_event(event));
+    return events;
+}
+
+std::optional<spatial::SolvedBodyKinematics> ClientSimulationSystem::build_server_controlled_result(
+    const vornacle_protocol::MovementTypeData& movement, const WorldState& world) {
+    const Guid player = world.player.guid;
+    if (player == Guid{}) return std::nullopt;
+    const auto current = world.local_player_runtime_pose();
+    if (!current) return std::nullopt;
+    const WorldPosition& p = *current;
+
+    // Headings toward a point are taken landblock-aware, so a target across a landblock edge is
+    // faced correctly.
+    WorldPosition t = p;
+    std::visit(
+        vornacle_common::overloaded{
+            [&](const vornacle_protocol::MoveToObject& m) {
+                const WorldPosition origin = at_origin(m.origin);
+                const float distance = m.params.distance_to_object;
+                t.landblock_id = origin.landblock_id;
+                if (landblock_of(origin.landblock_id) != landblock_of(p.landblock_id)) {
+                    t.coords = origin.coords + Vector3{distance, 0, 0};
+                    return;
+                }
+                const Vector3 d = p.coords - origin.coords;
+                t.coords = d.length_squared() > kStillSquared ? origin.coords + d / d.length() * distance
+                                                              : origin.coords + Vector3{distance, 0, 0};
+                const float heading =
+                    heading_set(m.params.desired_heading) ? m.params.desired_heading : t.heading_to(origin);
+                t.rotation = Quaternion::from_heading(heading);
+            },
+            [&](const vornacle_protocol::MoveToPosition& m) {
+                const WorldPosition origin = at_origin(m.origin);
+                t.landblock_id = origin.landblock_id;
+                t.coords = origin.coords;
+                const float heading =
+                    heading_set(m.params.desired_heading) ? m.params.desired_heading : p.heading_to(origin);
+                t.rotation = Quaternion::from_heading(heading);
+            },
+            [&](const vornacle_protocol::TurnToObject& m) {
+                if (heading_set(m.desired_heading)) {
+                    t.rotation = Quaternion::from_heading(m.desired_heading);
+                } else if (const auto* target = world.get_visible_entity(m.target);
+                           target && target->position.landblock_id == p.landblock_id) {
+                    t.rotation = Quaternion::from_heading(p.heading_to(target->position));
+                }
+            },
+            [&](const vornacle_protocol::TurnToHeading& m) {
+                t.rotation = Quaternion::from_heading(m.params.desired_heading);
+            },
+            [](const vornacle_protocol::MovementInvalid&) {},
+        },
+        movement);
+
+    if (t.landblock_id != 0) {
+        const float travel = (spatial::global_point(t) - spatial::global_point(p)).length();
+        if (travel > kAutoMoveLimit) {
+            log.warn("Aborting auto-move: target is {:.2f}m away (limit {}m)", travel, kAutoMoveLimit);
+            return std::nullopt;
+        }
+    }
+
+    const auto kinematics = world.local_player_runtime_kinematics();
+    return spatial::SolvedBodyKinematics{BodyId::local_player(player),
+                                         t,
+                                         kinematics ? kinematics->velocity : Vector3{},
+                                         kinematics ? kinematics->omega : Vector3{},
+                                         spatial::SpatialContact::Unknown,
+                                         spatial::RuntimeBodyMode::SimulatingVelocity};
+}
+
+}  // namespace vornacle_core::client
