@@ -77,8 +77,11 @@ asio::awaitable<Result<void>> ClientRuntime::handle_world_events(const WorldEven
     WorldEvents follow_ups;
     const WorldEvents* round = &events;
     while (!round->empty()) {
-        // Every event of a round is seen by the front ends before any is acted on.
-        for (const WorldEvent& event : *round) emit_world_view_projection(event);
+        // Every event of a round is seen by the simulation and the front ends before any is acted on.
+        for (const WorldEvent& event : *round) {
+            observe_runtime_world_event(event);
+            emit_world_view_projection(event);
+        }
         WorldEvents next;
         for (const WorldEvent& event : *round) {
             if (auto followed = co_await follow_world_event(event, next); !followed) co_return followed;
@@ -111,8 +114,11 @@ asio::awaitable<Result<void>> ClientRuntime::follow_world_event(const WorldEvent
 }
 
 asio::awaitable<Result<void>> ClientRuntime::on_server_controlled_movement(
-    const vornacle_protocol::MovementEventData& movement_event, WorldEvents& /*follow_ups*/) {
+    const vornacle_protocol::MovementEventData& movement_event, WorldEvents& follow_ups) {
     movement.record_server_control_sequence(movement_event.server_control_sequence);
+    auto moved = co_await simulation.handle_server_controlled_movement(movement_event, movement, world, session);
+    if (!moved) co_return std::unexpected(std::move(moved.error()));
+    std::move(moved->begin(), moved->end(), std::back_inserter(follow_ups));
     co_return Result<void>{};
 }
 

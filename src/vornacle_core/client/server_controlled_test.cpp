@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "vornacle_common/testing/log_capture.hpp"
+#include "vornacle_core/client/builder.hpp"
 #include "vornacle_core/client/movement.hpp"
 #include "vornacle_core/client/simulation.hpp"
 #include "vornacle_core/client/testing/local_player.hpp"
@@ -33,6 +34,16 @@ constexpr Guid kDoor{0x80000001};
 const Quaternion kFacingPlusY{1, 0, 0, 0};
 const MovementSystem::Instant t0 = MovementSystem::Instant{} + 1000s;
 
+std::vector<GameAction> decode_actions(const std::vector<vornacle_session::testing::SentDatagram>& sent) {
+    std::vector<GameAction> out;
+    for (const auto& datagram : sent) {
+        vornacle_protocol::Reader r(std::span<const std::uint8_t>(datagram.bytes).subspan(20 + 16));
+        auto message = GameMessage::unpack(r);
+        if (message) out.push_back(std::get<GameMessage::GameAction>(message->value).data.action);
+    }
+    return out;
+}
+
 // The local player placed at `pose`, a session whose sent actions can be read back, and a
 // pinned clock.
 struct Harness {
@@ -62,15 +73,7 @@ struct Harness {
             simulation.handle_server_controlled_movement(record, movement, world, session));
     }
 
-    std::vector<GameAction> actions() const {
-        std::vector<GameAction> out;
-        for (const auto& datagram : *sent) {
-            vornacle_protocol::Reader r(std::span<const std::uint8_t>(datagram.bytes).subspan(20 + 16));
-            auto message = GameMessage::unpack(r);
-            if (message) out.push_back(std::get<GameMessage::GameAction>(message->value).data.action);
-        }
-        return out;
-    }
+    std::vector<GameAction> actions() const { return decode_actions(*sent); }
 };
 
 vornacle_protocol::MoveToObject move_to(Guid target, WorldPosition origin, float distance, float speed = 1,
@@ -197,6 +200,42 @@ TEST(CoreServerControlled, NoPoseOrAFailedSync) {
     events = h.handle(MovementType::TurnToHeading, vornacle_protocol::TurnToHeading{{0, 1, 2.0f}});
     ASSERT_FALSE(events);
     EXPECT_NEAR(h.world.local_player_runtime_pose()->rotation.to_heading(), 2.0f, 1e-5f);
+}
+
+TEST(CoreServerControlled, ReceivedMoveOfThePlayerIsCarriedOutAndReachesTheFrontEnds) {
+    ClientRuntime runtime = build_test_client(ClientState{ClientState::InWorld{}});
+    auto sent = std::make_shared<std::vector<vornacle_session::testing::SentDatagram>>();
+    runtime.session.transport = std::make_unique<vornacle_session::testing::RecordingTransport>(sent);
+    runtime.world = testing::world_with_local_player({kCell, {10, 10, 0}, kFacingPlusY});
+    auto view = runtime.subscribe_client_view_events();
+
+    MovementEventData record;
+    record.guid = kLocalPlayer;
+    record.server_control_sequence = 1;
+    record.movement_type = MovementType::MoveToPosition;
+    vornacle_protocol::MoveToPosition move;
+    move.origin = {Guid{kCell}, {10, 4, 0}};
+    record.data = move;
+    vornacle_protocol::Bytes payload;
+    vornacle_protocol::Writer w(payload);
+    GameMessage{GameMessage::UpdateMotion{record}}.pack(w);
+
+    const auto events = vornacle_session::testing::run(runtime.handle_message(payload));
+    ASSERT_TRUE(events);
+    EXPECT_EQ(runtime.movement.last_server_control_sequence, 1);
+    const WorldPosition pose = *runtime.world.local_player_runtime_pose();
+    EXPECT_EQ(pose.coords, (Vector3{10, 4, 0}));
+    const auto actions = decode_actions(*sent);
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(std::get<GameAction::AutonomousPosition>(actions[0].value).data.position, pose);
+
+    // The landed pose reaches the front ends.
+    bool seen = false;
+    for (auto got = view.try_recv(); auto* event = std::get_if<ClientViewEvent>(&got); got = view.try_recv()) {
+        const auto* body = std::get_if<ClientViewEvent::RuntimeBodyUpdated>(&event->value);
+        seen = seen || (body && body->body.pose == pose);
+    }
+    EXPECT_TRUE(seen);
 }
 
 }  // namespace

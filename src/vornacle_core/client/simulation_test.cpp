@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "vornacle_common/testing/log_capture.hpp"
+#include "vornacle_core/client/builder.hpp"
+#include "vornacle_session/testing/run.hpp"
 #include "vornacle_core/client/movement.hpp"
 #include "vornacle_core/client/testing/local_player.hpp"
 #include "vornacle_world/world_state.hpp"
@@ -112,6 +114,23 @@ TEST(CoreSimulation, WorldEventsTrackRemoteBodiesWhileTheyCanMove) {
     simulation.track_body(Id::entity(kFar));
     simulation.observe_world_event({WorldEvent::RuntimeBodyRemoved{Id::entity(kFar)}}, world);
     EXPECT_TRUE(simulation.tracked_bodies.empty());
+}
+
+TEST(CoreSimulation, RuntimeTracksBodiesFromReceivedMessages) {
+    ClientRuntime runtime = build_test_client(ClientState{ClientState::InWorld{}});
+    runtime.world = world_with_local_player(kPlayerPose);
+    runtime.world.add_entity(Entity::make(kNear, "Remote", {kCell, {15, 10, 0}, {}}));
+    const auto vector = [&](Vector3 velocity, std::uint16_t sequence) {
+        vornacle_protocol::VectorUpdateData m{kNear, velocity, {}, 0, sequence};
+        vornacle_protocol::Bytes payload;
+        vornacle_protocol::Writer w(payload);
+        vornacle_protocol::GameMessage{vornacle_protocol::GameMessage::VectorUpdate{m}}.pack(w);
+        ASSERT_TRUE(vornacle_session::testing::run(runtime.handle_message(payload)));
+    };
+    vector({1, 0, 0}, 1);
+    EXPECT_EQ(runtime.simulation.tracked_bodies, (std::vector<Id>{Id::entity(kNear)}));
+    vector({}, 2);
+    EXPECT_TRUE(runtime.simulation.tracked_bodies.empty());
 }
 
 TEST(CoreSimulation, RequestHoldsThePlayerFirstThenTrackedBodiesInRange) {
