@@ -72,6 +72,9 @@ public:
     void emit_world_view_projection(const WorldEvent& event);
     // The player's own movement speeds as the world resolves them now.
     void emit_self_movement_kinematics_updated();
+    // The cached state the stream otherwise only delivers as deltas, for a front end that
+    // subscribed late: fellowship, vendor, trade (each possibly none), then every runtime body.
+    void emit_initial_view_state_snapshot();
 
     // Keeps the simulation's tracked bodies in step with one world event.
     void observe_runtime_world_event(const WorldEvent& event) { simulation.observe_world_event(event, world); }
