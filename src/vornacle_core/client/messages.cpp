@@ -245,6 +245,11 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_event(const vornacle_proto
                 quorin_channels = e.data;
                 return done();
             },
+            [&](const GameEvent::CharacterConfirmationRequest& e) {
+                on_confirmation_request(e.data);
+                return done();
+            },
+            [&](const GameEvent::CharacterConfirmationDone& e) { return on_confirmation_done(e.data); },
             [&](const GameEvent::PopupString& e) { return system_text(e.data.message); },
             [&](const GameEvent::CommunicationTransientString& e) { return system_text(e.data.message); },
             [&](const GameEvent::AttackDone& e) { return combat({CombatFeedback::AttackDone{e.data.error}}); },

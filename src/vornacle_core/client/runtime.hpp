@@ -107,6 +107,12 @@ public:
     // Ends the pending operation as timed out once `now` has reached its deadline.
     void poll_busy_timeout(Instant now);
 
+    // --- confirmations (confirmation.cpp) ---
+    // Tells the front ends the active confirmation, or that there is none.
+    void emit_active_character_confirmation_updated();
+    // Answers the active confirmation; without one, refused with an ActionResult.
+    asio::awaitable<Result<void>> respond_to_confirmation(bool accept);
+
     // Declaration order is release order.
     vornacle_session::Session session;
     WorldState world;
@@ -144,6 +150,8 @@ private:
     void on_character_list(const vornacle_protocol::CharacterListData& list);
     asio::awaitable<Result<void>> on_player_create(vornacle_common::Guid guid);
     asio::awaitable<Result<void>> on_player_teleport(std::uint16_t teleport_sequence);
+    void on_confirmation_request(const vornacle_protocol::CharacterConfirmationRequestEventData& request);
+    asio::awaitable<Result<void>> on_confirmation_done(const vornacle_protocol::CharacterConfirmationDoneEventData& done);
     void set_state(ClientState next);
     void finish_busy_operation(BusyOperationKind kind, BusyOperationResult result);
 

@@ -1,0 +1,95 @@
+// Test fixture: a runtime whose sent datagrams are recorded and read back as the game
+// messages and actions they carry, with one view-event subscriber attached.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "vornacle_core/client/builder.hpp"
+#include "vornacle_session/testing/recording_transport.hpp"
+#include "vornacle_session/testing/run.hpp"
+
+namespace vornacle_core::client::testing {
+
+struct RecordingClient {
+    explicit RecordingClient(ClientState state = ClientState{ClientState::InWorld{}})
+        : runtime(build_test_client(std::move(state))) {
+        auto t = std::make_unique<vornacle_session::testing::RecordingTransport>(sent);
+        transport = t.get();
+        runtime.session.transport = std::move(t);
+    }
+
+    // Runs one command to its end.
+    template <class Awaitable>
+    auto run(Awaitable awaitable) {
+        return vornacle_session::testing::run(std::move(awaitable));
+    }
+
+    // Delivers one server message as its encoded payload.
+    Result<WorldEvents> receive(const vornacle_protocol::GameMessage& message) {
+        vornacle_protocol::Bytes payload;
+        vornacle_protocol::Writer w(payload);
+        message.pack(w);
+        return vornacle_session::testing::run(runtime.handle_message(payload));
+    }
+
+    // The game messages sent since the last call, decoded from the datagrams, in order.
+    std::vector<vornacle_protocol::GameMessage> take_messages() {
+        std::vector<vornacle_protocol::GameMessage> out;
+        for (; read < sent->size(); ++read) {
+            const auto& bytes = (*sent)[read].bytes;
+            constexpr std::size_t kHeaders = 20 + 16;  // packet header, then one fragment header
+            if (bytes.size() < kHeaders) {
+                ADD_FAILURE() << "a datagram without a fragment";
+                continue;
+            }
+            vornacle_protocol::Reader r(std::span<const std::uint8_t>(bytes).subspan(kHeaders));
+            auto message = vornacle_protocol::GameMessage::unpack(r);
+            if (!message) {
+                ADD_FAILURE() << "a datagram that does not decode";
+                continue;
+            }
+            out.push_back(std::move(*message));
+        }
+        return out;
+    }
+
+    // The game actions sent since the last call; any other message is a failure.
+    std::vector<vornacle_protocol::GameAction> take_actions() {
+        std::vector<vornacle_protocol::GameAction> out;
+        for (auto& message : take_messages()) {
+            auto* action = std::get_if<vornacle_protocol::GameMessage::GameAction>(&message.value);
+            if (!action) {
+                ADD_FAILURE() << "not a game action: " << vornacle_common::debug_string(message);
+                continue;
+            }
+            out.push_back(std::move(action->data.action));
+        }
+        return out;
+    }
+
+    // The view events received since the last call.
+    std::vector<ClientViewEvent> events() {
+        std::vector<ClientViewEvent> out;
+        for (;;) {
+            auto got = view.try_recv();
+            auto* event = std::get_if<ClientViewEvent>(&got);
+            if (!event) return out;
+            out.push_back(std::move(*event));
+        }
+    }
+
+    void fail_sends(bool fail = true) { transport->fail_sends = fail; }
+
+    std::shared_ptr<std::vector<vornacle_session::testing::SentDatagram>> sent =
+        std::make_shared<std::vector<vornacle_session::testing::SentDatagram>>();
+    vornacle_session::testing::RecordingTransport* transport = nullptr;
+    ClientRuntime runtime;
+    ViewEventReceiver view = runtime.subscribe_client_view_events();
+    std::size_t read = 0;
+};
+
+}  // namespace vornacle_core::client::testing
