@@ -64,9 +64,9 @@ TEST(CoreConfirmation, AnswerWithoutAQuestionIsRefusedLocally) {
     RecordingClient c(ClientState{ClientState::Disconnected{}});
     vornacle_common::testing::LogCapture capture("vornacle_core::client::commands");
     ASSERT_TRUE(c.run(c.runtime.respond_to_confirmation(true)));
-    EXPECT_EQ(c.events(), std::vector{V{V::ActionResult{
-                              ActionResultSource::Client,
-                              {ActionResultReason::General{"No active confirmation request to answer."}}}}});
+    const V refusal{V::ActionResult{ActionResultSource::Client,
+                                    {ActionResultReason::General{"No active confirmation request to answer."}}}};
+    EXPECT_EQ(c.events(), std::vector{refusal});
     EXPECT_TRUE(c.sent->empty());
     EXPECT_TRUE(capture.records().empty());
 }

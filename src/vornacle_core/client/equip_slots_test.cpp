@@ -83,7 +83,7 @@ TEST(CoreEquipSlots, MainHandMovesOnlyTheConflictingWeapon) {
 
 TEST(CoreEquipSlots, TwoHandedWeaponAlsoClearsTheShield) {
     Fixture f;
-    f.item(Fixture::kSword, EquipMask::TWO_HANDED | EquipMask::MELEE_WEAPON);
+    f.item(Fixture::kSword, (EquipMask::TWO_HANDED | EquipMask::MELEE_WEAPON).bits());
     EXPECT_EQ(resolve_slots(f.world, S{S::MainHand{}}, Fixture::kSword),
               (SlotResolution{EquipMask::MELEE_WEAPON, S{S::MainHand{}}, {Fixture::kOldSword, Fixture::kShield}}));
 }

@@ -25,9 +25,18 @@ struct SpellCastTarget {
     std::variant<Targeted, Untargeted> value;
     friend bool operator==(const SpellCastTarget&, const SpellCastTarget&) = default;
 };
-VORNACLE_DESCRIBE(SpellCastTarget::Targeted, target, spell_id)
-VORNACLE_DESCRIBE(SpellCastTarget::Untargeted, spell_id)
-// "Targeted { target: 1342177281, spell_id: 100 }".
+// "Targeted { target: 1342177281, spell_id: 100 }", "Untargeted { spell_id: 100 }".
+inline void describe_to(vornacle_common::DebugWriter& d, const SpellCastTarget::Targeted& v) {
+    d.begin("Targeted");
+    d.field("target", v.target);
+    d.field("spell_id", v.spell_id);
+    d.end();
+}
+inline void describe_to(vornacle_common::DebugWriter& d, const SpellCastTarget::Untargeted& v) {
+    d.begin("Untargeted");
+    d.field("spell_id", v.spell_id);
+    d.end();
+}
 inline void describe_to(vornacle_common::DebugWriter& d, const SpellCastTarget& cast) { d.value(cast.value); }
 
 // The cast to send for `spell_id` asked with `requested` by `player`: a spell that takes
