@@ -22,6 +22,7 @@
 #include "vornacle_core/client/broadcast.hpp"
 #include "vornacle_core/client/busy.hpp"
 #include "vornacle_core/client/character_selection.hpp"
+#include "vornacle_core/client/commands.hpp"
 #include "vornacle_core/client/confirmation.hpp"
 #include "vornacle_core/client/movement.hpp"
 #include "vornacle_core/client/simulation.hpp"
@@ -92,6 +93,13 @@ public:
     // Writes the payload as the next dump file when a dump directory is set.
     Result<void> dump_message(std::span<const std::uint8_t> payload);
 
+    // --- commands ---
+    // Turns one front-end request into what it sends; success once the session accepted
+    // it (a refused request succeeds too), else the session's error unchanged.
+    asio::awaitable<Result<void>> handle_command(ClientCommand command);
+    // Leaves the character screen: runtime bodies suspended, state EnteringWorld.
+    void begin_world_entry_transition();
+
     // --- sending ---
     // Numbers the action and sends it through the session; exactly the session's outcome.
     asio::awaitable<Result<void>> send_game_action(vornacle_protocol::GameAction action);
@@ -154,6 +162,17 @@ private:
     asio::awaitable<Result<void>> on_confirmation_done(const vornacle_protocol::CharacterConfirmationDoneEventData& done);
     void set_state(ClientState next);
     void finish_busy_operation(BusyOperationKind kind, BusyOperationResult result);
+
+    // Command topics, one file each (commands_*.cpp); each gets only its own commands,
+    // after the dispatcher checked the connection phase its family needs.
+    asio::awaitable<Result<void>> character_screen_command(ClientCommand command);
+    asio::awaitable<Result<void>> chat_and_social_command(ClientCommand command);
+    asio::awaitable<Result<void>> inventory_command(ClientCommand command);
+    asio::awaitable<Result<void>> progression_command(ClientCommand command);
+    asio::awaitable<Result<void>> confirmation_command(ClientCommand command);
+    asio::awaitable<Result<void>> soul_emote_command(ClientCommand command);
+    asio::awaitable<Result<void>> initial_view_state_command();
+    asio::awaitable<Result<void>> disconnect();
 
     // Set while an asynchronous operation holds the runtime.
     bool busy_ = false;

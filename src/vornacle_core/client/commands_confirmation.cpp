@@ -1,0 +1,8 @@
+// The answer to the confirmation the server is waiting for.
+#include "vornacle_core/client/runtime.hpp"
+
+namespace vornacle_core::client {
+
+asio::awaitable<Result<void>> ClientRuntime::confirmation_command(ClientCommand /*command*/) { co_return Result<void>{}; }
+
+}  // namespace vornacle_core::client

@@ -1,0 +1,8 @@
+// Progression, magic and combat commands.
+#include "vornacle_core/client/runtime.hpp"
+
+namespace vornacle_core::client {
+
+asio::awaitable<Result<void>> ClientRuntime::progression_command(ClientCommand /*command*/) { co_return Result<void>{}; }
+
+}  // namespace vornacle_core::client
