@@ -204,6 +204,38 @@ TEST(CoreCharacterScreen, DisconnectLogsOffOnlyInTheWorldThenSendsTheDisconnectP
     }
 }
 
+// Fails its first send only, keeping the others.
+class FailingFirstSend final : public vornacle_session::Transport {
+public:
+    explicit FailingFirstSend(std::shared_ptr<std::vector<vornacle_session::testing::SentDatagram>> sent)
+        : kept_(std::move(sent)) {}
+    asio::awaitable<vornacle_common::Result<std::size_t>> send_to(std::span<const std::uint8_t> datagram,
+                                                                  vornacle_session::SocketAddress address) override {
+        if (!failed_) {
+            failed_ = true;
+            co_return vornacle_common::fail("first send lost");
+        }
+        co_return co_await kept_.send_to(datagram, address);
+    }
+    asio::awaitable<vornacle_common::Result<std::pair<std::size_t, vornacle_session::SocketAddress>>> recv_from(
+        std::span<std::uint8_t> buffer) override {
+        return kept_.recv_from(buffer);
+    }
+
+private:
+    vornacle_session::testing::RecordingTransport kept_;
+    bool failed_ = false;
+};
+
+TEST(CoreCharacterScreen, FailedLogOffDoesNotStopTheDisconnect) {
+    RecordingClient client(kInWorld);
+    client.runtime.session.transport = std::make_unique<FailingFirstSend>(client.sent);
+    ASSERT_TRUE(client.command({C::Disconnect{}}));
+    ASSERT_EQ(client.sent->size(), 1u);  // the disconnect packet alone
+    EXPECT_TRUE(client.messages().empty());
+    EXPECT_EQ(client.runtime.state, ClientState{ClientState::Disconnected{}});
+}
+
 TEST(CoreCharacterScreen, UnsentDisconnectPacketKeepsTheConnectionPhase) {
     RecordingClient client(kInWorld);
     client.transport->fail_sends = true;  // the log-off fails too, silently
