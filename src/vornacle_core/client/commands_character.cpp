@@ -55,7 +55,10 @@ asio::awaitable<Result<void>> ClientRuntime::character_screen_command(ClientComm
 
 void ClientRuntime::begin_world_entry_transition() {
     // Bodies of the character screen's world must not move while the world is rebuilt.
-    for (const WorldEvent& event : world.suspend_runtime_bodies(true)) emit_world_view_projection(event);
+    for (const WorldEvent& event : world.suspend_runtime_bodies(true)) {
+        observe_runtime_world_event(event);
+        emit_world_view_projection(event);
+    }
     set_state({ClientState::EnteringWorld{}});
 }
 
