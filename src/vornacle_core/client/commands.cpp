@@ -129,6 +129,10 @@ asio::awaitable<Result<void>> ClientRuntime::handle_command(ClientCommand comman
     co_return Result<void>{};
 }
 
-asio::awaitable<Result<void>> ClientRuntime::initial_view_state_command() { co_return Result<void>{}; }
+asio::awaitable<Result<void>> ClientRuntime::initial_view_state_command() {
+    log.info(">>> Client requested initial view state snapshot");
+    emit_initial_view_state_snapshot();
+    co_return Result<void>{};
+}
 
 }  // namespace vornacle_core::client

@@ -84,6 +84,17 @@ TEST(CoreCommands, ChatAndSocialOutsideTheWorldAreDroppedWithoutATrace) {
     }
 }
 
+TEST(CoreCommands, InitialViewStateIsAnsweredLocallyInEveryPhase) {
+    for (const ClientState& state : kOutsideTheWorld) {
+        RecordingClient client(state);
+        LogCapture log{"vornacle_core::client::commands"};
+        ASSERT_TRUE(client.command({C::RequestInitialViewState{}}));
+        EXPECT_TRUE(log.contains(spdlog::level::info, ">>> Client requested initial view state snapshot"));
+        EXPECT_EQ(client.events().size(), 4u);  // the snapshot's own content is tested with it
+        EXPECT_TRUE(client.sent->empty());
+    }
+}
+
 TEST(CoreCommands, FailedSendIsReturnedUnchangedWithoutAnActionResult) {
     RecordingClient client;
     client.transport->fail_sends = true;
