@@ -29,6 +29,40 @@ PropertyUpdate wielded_location(std::uint32_t location) {
     return {PropertyUpdate::Int{PropertyInt::CurrentWieldedLocation, static_cast<std::int32_t>(location)}};
 }
 
+// Whether `guid` lies inside `root`, through any depth of containers. A chain longer than
+// the number of known objects is a containment cycle the server reported: it ends there.
+bool is_inside(const EntityManager& entities, Guid guid, Guid root) {
+    for (std::size_t steps = 0; steps <= entities.size(); ++steps) {
+        const Entity* entity = entities.get(guid);
+        const Guid* container = entity ? entity->properties.iids.get(PropertyInstanceId::Container) : nullptr;
+        if (!container) return false;
+        if (*container == root) return true;
+        if (*container == Guid{}) return false;  // "no container" holds nothing
+        guid = *container;
+    }
+    return false;
+}
+
+// Takes the object and everything inside it out of the player's inventory and hands.
+void release_from_player(PlayerState& player, const EntityManager& entities, Guid root) {
+    player.inventory.erase(root);
+    player.equipped.erase(root);
+    if (root == Guid{}) return;  // "no object" holds nothing
+    // Only what the player holds can leave: look up from each of those rather than down
+    // through every known object, which every create of an unowned object would pay.
+    std::vector<Guid> leaving;
+    for (Guid guid : player.inventory) {
+        if (is_inside(entities, guid, root)) leaving.push_back(guid);
+    }
+    for (const auto& [guid, mask] : player.equipped) {
+        if (is_inside(entities, guid, root)) leaving.push_back(guid);
+    }
+    for (Guid guid : leaving) {
+        player.inventory.erase(guid);
+        player.equipped.erase(guid);
+    }
+}
+
 }  // namespace
 
 bool WorldState::wield_entity_for(Guid item, Guid wielder, std::uint32_t location, WorldEvents& events) {
@@ -74,6 +108,10 @@ std::vector<Guid> WorldState::current_container_preview_item_guids(Guid containe
 }
 
 void WorldState::update_player_inventory_recursive(Guid root, bool owned) {
+    if (!owned) {
+        release_from_player(player, entities, root);
+        return;
+    }
     // Each object is visited once, so a containment cycle the server reports still ends.
     std::unordered_set<Guid> visited;
     std::vector<Guid> work{root};
@@ -81,12 +119,7 @@ void WorldState::update_player_inventory_recursive(Guid root, bool owned) {
         const Guid guid = work.back();
         work.pop_back();
         if (!visited.insert(guid).second) continue;
-        if (owned) {
-            player.inventory.insert(guid);
-        } else {
-            player.inventory.erase(guid);
-            player.equipped.erase(guid);
-        }
+        player.inventory.insert(guid);
         if (guid == Guid{}) continue;
         for (const auto& [child, entity] : entities) {
             const Guid* container = entity.properties.iids.get(PropertyInstanceId::Container);

@@ -40,6 +40,7 @@ WorldState WorldState::synthetic() {
 
 WorldEvents WorldState::handle_message(const vornacle_protocol::GameMessage& message) {
     WorldEvents events;
+    events.reserve(4);  // room for what most messages cause, so they allocate once
     handlers::routing::handle_message(*this, message, events);
     return events;
 }

@@ -145,6 +145,24 @@ TEST(WorldInventoryOwnership, ContainmentCycleEnds) {
     EXPECT_EQ(w.world.player.inventory, (std::set<Guid>{kPack, kGem}));
 }
 
+TEST(WorldInventoryOwnership, ReleaseTakesOutWhatLiesInsideAtAnyDepthAndNothingElse) {
+    InventoryWorld w;
+    const Guid pouch{0x80000020}, ring{0x80000021}, sword{0x80000022};
+    w.add(pouch, 0, kPack);
+    w.add(ring, 0, pouch);
+    w.add(sword, 0, kPlayer);
+    w.world.update_player_inventory_recursive(kPack, true);
+    w.world.update_player_inventory_recursive(sword, true);
+    w.world.player.equipped.insert_or_assign(ring, EquipMask{});
+
+    w.world.update_player_inventory_recursive(kRock, false);  // holds nothing of the player's
+    EXPECT_EQ(w.world.player.inventory, (std::set<Guid>{kPack, kGem, pouch, ring, sword}));
+
+    w.world.update_player_inventory_recursive(kPack, false);
+    EXPECT_EQ(w.world.player.inventory, (std::set<Guid>{sword}));
+    EXPECT_TRUE(w.world.player.equipped.empty());
+}
+
 TEST(WorldInventoryOwnership, SyncFollowsContainerAndWielder) {
     InventoryWorld w;
     w.world.player.inventory.clear();

@@ -57,16 +57,21 @@ void SpatialScene::for_each_in_neighbourhood(std::uint32_t cell, F&& f) const {
 
 void SpatialScene::update_entity(Guid guid, std::uint32_t previous_cell, const WorldPosition& position) {
     const std::uint32_t cell = position.landblock_id;
-    if (previous_cell != cell && !entity_index_.empty()) {
-        if (auto it = entity_index_.find(previous_cell); it != entity_index_.end()) it->second.erase(guid);
-    }
-    entity_index_[cell].insert(guid);
-
-    // The landblock index follows the stored position, whatever the caller said it was before.
     auto [it, inserted] = entity_positions_.try_emplace(guid, Located{position, 0});
     Located& located = it->second;
+    const std::uint32_t old_cell = inserted ? 0 : located.position.landblock_id;
+
+    // A stored position's cell always lists the guid, so a move within the cell (most
+    // updates) leaves the cell index alone.
+    if (inserted || previous_cell != cell || old_cell != cell) {
+        if (previous_cell != cell && !entity_index_.empty()) {
+            if (auto at = entity_index_.find(previous_cell); at != entity_index_.end()) at->second.erase(guid);
+        }
+        entity_index_[cell].insert(guid);
+    }
+
+    // The landblock index follows the stored position, whatever the caller said it was before.
     if (!inserted) {
-        const std::uint32_t old_cell = located.position.landblock_id;
         located.position = position;
         if (old_cell != 0 && cell != 0 && landblock_key(old_cell) == landblock_key(cell)) {
             landblock_index_.find(landblock_key(cell))->second[located.slot].position = position;

@@ -1,0 +1,140 @@
+// 1,000 client runtimes built on one thread and driven by one io_context: the heap each
+// runtime keeps, and how many received messages the fleet handles per second, one task
+// per runtime. Beside it, the same messages decoded alone (copied into the vector the
+// runtime takes, then decoded): the floor of any handling.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/io_context.hpp>
+#include <benchmark/benchmark.h>
+
+#include "heap_counter.hpp"
+#include "vornacle_common/log.hpp"
+#include "vornacle_core/client/builder.hpp"
+#include "vornacle_protocol/messages/game_message.hpp"
+
+namespace {
+
+using namespace vornacle_protocol;
+using vornacle_common::Guid;
+using vornacle_common::Quaternion;
+using vornacle_common::WorldPosition;
+using vornacle_core::client::ClientRuntime;
+using vornacle_core::client::ClientState;
+
+constexpr std::size_t kFleetSize = 1'000;
+constexpr Guid kPlayer{0x50000001};
+constexpr std::uint32_t kObject = 0x80000100;
+
+struct Fleet {
+    std::vector<std::unique_ptr<ClientRuntime>> runtimes;
+    double heap_bytes_per_runtime = 0;
+    double allocations_per_runtime = 0;
+
+    Fleet() {
+        vornacle_common::set_log_level(spdlog::level::off);
+        const std::int64_t heap_before = bench::live_bytes.load();
+        const std::size_t allocations_before = bench::allocations.load();
+        runtimes.reserve(kFleetSize);
+        for (std::size_t i = 0; i < kFleetSize; ++i) {
+            runtimes.emplace_back(new ClientRuntime(vornacle_core::client::build_test_client(ClientState{ClientState::InWorld{}})));
+        }
+        heap_bytes_per_runtime = static_cast<double>(bench::live_bytes.load() - heap_before) / kFleetSize;
+        allocations_per_runtime = static_cast<double>(bench::allocations.load() - allocations_before) / kFleetSize;
+    }
+};
+
+// What each runtime receives per round: its player and one object come into view, then
+// traffic about the object and a line of chat.
+std::vector<Bytes> round_payloads() {
+    std::vector<Bytes> out;
+    ObjectDescriptionData d;
+    d.physics_flags = PhysicsDescriptionFlag::POSITION;
+    d.pos = WorldPosition{0xA9B40021, {84, 120, 40}, Quaternion::from_heading(1.0f)};
+    d.public_weenie_desc.guid = Guid{kObject};
+    d.public_weenie_desc.name = "Town Crier";
+    d.public_weenie_desc.wcid = 0x1234;
+    out.push_back(to_bytes(GameMessage{GameMessage::ObjectCreate{d}}));
+    UpdatePositionData p;
+    p.guid = Guid{kObject};
+    p.pos.pos = WorldPosition{0xA9B40021, {85, 121, 40}, Quaternion::from_heading(1.5f)};
+    out.push_back(to_bytes(GameMessage{GameMessage::UpdatePosition{p}}));
+    out.push_back(to_bytes(GameMessage{GameMessage::HearSpeech{HearSpeechData{"Hear ye!", kObject, "Town Crier", 2}}}));
+    UpdateVitalCurrent v;
+    v.vital = 2;
+    v.current = 80;
+    out.push_back(to_bytes(GameMessage{GameMessage::PrivateUpdateVitalCurrent{v}}));
+    return out;
+}
+
+void BM_BuildFleet(benchmark::State& state) {
+    for (auto _ : state) {
+        Fleet fleet;
+        benchmark::DoNotOptimize(fleet.runtimes.data());
+        state.counters["heap B/runtime"] = fleet.heap_bytes_per_runtime;
+        state.counters["allocs/runtime"] = fleet.allocations_per_runtime;
+        state.PauseTiming();  // tearing down is not building
+        fleet.runtimes.clear();
+        state.ResumeTiming();
+    }
+    state.counters["runtimes/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kFleetSize),
+                                                      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BuildFleet)->Unit(benchmark::kMillisecond);
+
+// Baseline: the fleet's bytes decoded alone.
+void BM_FleetDecodeOnly(benchmark::State& state) {
+    const std::vector<Bytes> payloads = round_payloads();
+    for (auto _ : state) {
+        for (std::size_t r = 0; r < kFleetSize; ++r) {
+            for (const Bytes& bytes : payloads) {
+                std::vector<std::uint8_t> payload(bytes.begin(), bytes.end());
+                Reader reader(payload);
+                auto m = GameMessage::unpack(reader);
+                benchmark::DoNotOptimize(m);
+            }
+        }
+    }
+    state.counters["messages/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * kFleetSize * payloads.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FleetDecodeOnly)->Unit(benchmark::kMillisecond);
+
+// One iteration: every runtime handles the round's messages, each in a task of its own
+// on the one io_context.
+void BM_FleetMessages(benchmark::State& state) {
+    Fleet fleet;
+    for (auto& runtime : fleet.runtimes) {
+        runtime->world.player.guid = kPlayer;
+        vornacle_world::Entity player;
+        player.guid = kPlayer;
+        player.position = WorldPosition{0xA9B40021, {80, 120, 40}, Quaternion::from_heading(0.0f)};
+        runtime->world.add_entity(player);
+    }
+    const std::vector<Bytes> payloads = round_payloads();
+    asio::io_context io;
+    std::size_t failures = 0;
+    const auto handle_round = [&](ClientRuntime& runtime) -> asio::awaitable<void> {
+        for (const Bytes& bytes : payloads) {
+            if (!co_await runtime.handle_message(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))) ++failures;
+        }
+    };
+    const std::size_t allocations_before = bench::allocations.load();
+    for (auto _ : state) {
+        for (auto& runtime : fleet.runtimes) asio::co_spawn(io, handle_round(*runtime), asio::detached);
+        io.run();
+        io.restart();
+    }
+    if (failures != 0) state.SkipWithError("handle_message failed");
+    const auto messages = static_cast<double>(state.iterations() * kFleetSize * payloads.size());
+    state.counters["messages/s"] = benchmark::Counter(messages, benchmark::Counter::kIsRate);
+    state.counters["allocs/msg"] = static_cast<double>(bench::allocations.load() - allocations_before) / messages;
+    state.counters["heap B/runtime"] = fleet.heap_bytes_per_runtime;
+}
+BENCHMARK(BM_FleetMessages)->Unit(benchmark::kMillisecond);
+
+}  // namespace

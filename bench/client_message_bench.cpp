@@ -1,0 +1,255 @@
+// Received messages through ClientRuntime::handle_message into a world that knows 1,000
+// and 100,000 objects: a mixed stream of object creates, positions, motion, stat updates
+// and chat. Beside it, on the same payloads, the two baselines that bound it: decoding
+// alone (the payload copied into the vector the runtime takes, then decoded), and the
+// world alone (the decoded messages applied to the same world without the runtime).
+//
+// One iteration is one message, so the reported time is the cost per message. The same
+// traffic into 1,000 and into 100,000 objects shows what the world's size costs; traffic
+// that churns through 10,000 objects of the large world shows what cold memory costs.
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/io_context.hpp>
+#include <benchmark/benchmark.h>
+
+#include "heap_counter.hpp"
+#include "vornacle_common/log.hpp"
+#include "vornacle_core/client/builder.hpp"
+#include "vornacle_protocol/messages/game_message.hpp"
+
+namespace {
+
+using namespace vornacle_protocol;
+using vornacle_common::Guid;
+using vornacle_common::Quaternion;
+using vornacle_common::Vector3;
+using vornacle_common::WorldPosition;
+using vornacle_core::client::ClientRuntime;
+using vornacle_core::client::ClientState;
+
+constexpr Guid kPlayer{0x50000001};
+constexpr std::uint32_t kFirstObject = 0x80000000;
+constexpr std::uint32_t kObjectsPerLandblock = 100;
+
+// Objects lie 100 to a landblock, the landblocks in rows of 64.
+WorldPosition object_position(std::uint32_t index, float shift) {
+    const std::uint32_t landblock = index / kObjectsPerLandblock;
+    const std::uint32_t cell = (landblock % 64) << 24 | (landblock / 64) << 16 | (1 + index % 64);
+    const float x = static_cast<float>(index % 10) * 19.0f + 2.0f + shift;
+    const float y = static_cast<float>(index / 10 % 10) * 19.0f + 2.0f;
+    return WorldPosition{cell, {x, y, 10.0f}, Quaternion::from_heading(shift)};
+}
+
+GameMessage object_create(std::uint32_t index, float shift) {
+    ObjectDescriptionData d;
+    d.physics_flags = PhysicsDescriptionFlag::POSITION | PhysicsDescriptionFlag::VELOCITY;
+    d.pos = object_position(index, shift);
+    d.velocity = Vector3{shift, 0, 0};
+    d.public_weenie_desc.guid = Guid{kFirstObject + index};
+    d.public_weenie_desc.name = index % 3 == 0 ? "Drudge Skulker" : "Rusty Sword";
+    d.public_weenie_desc.wcid = 0x1234 + index % 50;
+    d.public_weenie_desc.icon_id = 0x06001234;
+    return GameMessage{GameMessage::ObjectCreate{d}};
+}
+
+GameMessage position(std::uint32_t index, float shift) {
+    UpdatePositionData p;
+    p.guid = Guid{kFirstObject + index};
+    p.pos.flags = UpdatePositionFlag::HAS_VELOCITY;
+    p.pos.pos = object_position(index, shift);
+    p.pos.velocity = Vector3{shift, 1, 0};
+    return GameMessage{GameMessage::UpdatePosition{p}};
+}
+
+GameMessage motion(std::uint32_t index, bool run) {
+    InterpretedMotionState state;
+    state.flags = MovementStateFlags::CURRENT_STYLE | MovementStateFlags::FORWARD_COMMAND;
+    state.current_style = 0x3D;
+    state.forward_command = InterpretedMotionCommand{static_cast<std::uint16_t>(run ? 7 : 5)};
+    MovementEventData e;
+    e.guid = Guid{kFirstObject + index};
+    e.movement_type = MovementType::InterpretedCommand;
+    e.current_style = 0x3D;
+    e.data = MovementInvalid{state, std::nullopt};
+    return GameMessage{GameMessage::UpdateMotion{e}};
+}
+
+GameMessage object_stat(std::uint32_t index, std::int32_t value) {
+    UpdatePropertyInt u;
+    u.guid = Guid{kFirstObject + index};
+    u.property = 25;  // the object's level
+    u.value = value;
+    return GameMessage{GameMessage::PublicUpdatePropertyInt{u}};
+}
+
+GameMessage player_vital(std::uint32_t current) {
+    UpdateVitalCurrent v;
+    v.vital = 2;
+    v.current = current;
+    return GameMessage{GameMessage::PrivateUpdateVitalCurrent{v}};
+}
+
+GameMessage speech(std::uint32_t index) {
+    return GameMessage{
+        GameMessage::HearSpeech{HearSpeechData{"Well met, traveller! Mind the drudges.", kFirstObject + index, "Guard", 2}}};
+}
+
+// The k-th message of a pass over `active` of the `objects` known objects, in variant 0
+// or 1. Each run of ten messages concerns one object, as a server's traffic does: a create
+// (the object comes back into view), four positions, two motion updates, a stat update of
+// it, one of the player, and a line it says. The active objects are spread over the world.
+GameMessage stream_message(std::uint32_t k, std::uint32_t objects, std::uint32_t variant) {
+    const std::uint32_t index = static_cast<std::uint32_t>(std::uint64_t{k / 10} * 7919 % objects);
+    const float shift = variant == 0 ? 0.0f : 0.5f;
+    switch (k % 10) {
+        case 0: return object_create(index, shift);
+        case 1: return position(index, shift + 0.1f);
+        case 2: return motion(index, variant == 1);
+        case 3: return position(index, shift + 0.2f);
+        case 4: return object_stat(index, static_cast<std::int32_t>(variant + 10));
+        case 5: return position(index, shift + 0.3f);
+        case 6: return player_vital(100 + variant);
+        case 7: return motion(index, variant == 0);
+        case 8: return position(index, shift + 0.4f);
+        default: return speech(index);
+    }
+}
+
+// A runtime in the world with the player placed and `objects` objects known, and the
+// payloads of one pass over `active` of them in both variants (so that every message
+// changes what it names), with their decoded messages.
+struct Scene {
+    ClientRuntime runtime = vornacle_core::client::build_test_client(ClientState{ClientState::InWorld{}});
+    std::vector<Bytes> payloads;
+    std::vector<GameMessage> decoded;
+    std::size_t payload_bytes = 0;
+    double heap_bytes_per_object = 0;
+
+    Scene(std::uint32_t objects, std::uint32_t active) {
+        vornacle_common::set_log_level(spdlog::level::off);
+        runtime.world.player.guid = kPlayer;
+        vornacle_world::Entity player;
+        player.guid = kPlayer;
+        player.position = object_position(0, 0.25f);
+        runtime.world.add_entity(player);
+
+        const std::int64_t heap_before = bench::live_bytes.load();
+        for (std::uint32_t i = 0; i < objects; ++i) runtime.world.handle_message(object_create(i, 0.0f));
+        heap_bytes_per_object = static_cast<double>(bench::live_bytes.load() - heap_before) / objects;
+        if (runtime.world.entities.size() != objects + 1) std::abort();
+
+        for (std::uint32_t variant = 0; variant < 2; ++variant) {
+            for (std::uint32_t k = 0; k < active * 10; ++k) {
+                payloads.push_back(to_bytes(stream_message(k, objects, variant)));
+                payload_bytes += payloads.back().size();
+                Reader r(payloads.back());
+                auto m = GameMessage::unpack(r);
+                if (!m) std::abort();  // the stream must be all decodable
+                decoded.push_back(std::move(*m));
+            }
+        }
+    }
+};
+
+// Arguments: objects known, objects the traffic concerns. Building 100,000 objects is slow
+// next to a measurement, so each scene is built once.
+Scene& scene(const benchmark::State& state) {
+    static std::map<std::pair<std::int64_t, std::int64_t>, std::unique_ptr<Scene>> scenes;
+    auto& slot = scenes[{state.range(0), state.range(1)}];
+    if (!slot) slot = std::make_unique<Scene>(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+    return *slot;
+}
+
+// The same traffic (1,000 active objects) into a small and a large world, and traffic that
+// churns through 10,000 objects of the large one, which no cache holds.
+void sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"objects", "active"});
+    b->Args({1'000, 1'000})->Args({100'000, 1'000})->Args({100'000, 10'000});
+}
+
+void report(benchmark::State& state, const Scene& s, std::size_t allocations) {
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["allocs/msg"] = static_cast<double>(allocations) / n;
+    state.counters["bytes/msg"] = static_cast<double>(s.payload_bytes) / static_cast<double>(s.payloads.size());
+    state.counters["heap B/object"] = s.heap_bytes_per_object;
+}
+
+// Baseline: what handle_message's caller and its decoding step do, and nothing else.
+void BM_DecodeOnly(benchmark::State& state) {
+    Scene& s = scene(state);
+    std::size_t i = 0;
+    const std::size_t before = bench::allocations.load();
+    for (auto _ : state) {
+        const Bytes& bytes = s.payloads[i];
+        std::vector<std::uint8_t> payload(bytes.begin(), bytes.end());
+        Reader r(payload);
+        auto m = GameMessage::unpack(r);
+        benchmark::DoNotOptimize(m);
+        if (++i == s.payloads.size()) i = 0;
+    }
+    report(state, s, bench::allocations.load() - before);
+}
+BENCHMARK(BM_DecodeOnly)->Apply(sizes);
+
+// The world's share: the same messages, already decoded, applied by the world alone.
+void BM_WorldHandleMessage(benchmark::State& state) {
+    Scene& s = scene(state);
+    std::size_t i = 0;
+    const std::size_t before = bench::allocations.load();
+    for (auto _ : state) {
+        auto events = s.runtime.world.handle_message(s.decoded[i]);
+        benchmark::DoNotOptimize(events);
+        if (++i == s.decoded.size()) i = 0;
+    }
+    report(state, s, bench::allocations.load() - before);
+}
+BENCHMARK(BM_WorldHandleMessage)->Apply(sizes);
+
+// The whole road: copy, decode, the world, the view events, the runtime's reactions.
+// `subscribed` adds a front end that drains the view events after every message.
+void run_runtime(benchmark::State& state, bool subscribed) {
+    Scene& s = scene(state);
+    std::optional<vornacle_core::client::ViewEventReceiver> front_end;
+    if (subscribed) front_end.emplace(s.runtime.subscribe_client_view_events());
+    std::size_t failures = 0;
+    std::size_t view_events = 0;
+    std::size_t allocations = 0;
+
+    asio::io_context io;
+    auto drive = [&]() -> asio::awaitable<void> {
+        std::size_t i = 0;
+        const std::size_t before = bench::allocations.load();
+        for (auto _ : state) {
+            const Bytes& bytes = s.payloads[i];
+            auto events = co_await s.runtime.handle_message(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+            if (!events) ++failures;
+            benchmark::DoNotOptimize(events);
+            if (front_end) {
+                while (front_end->try_recv().index() == 0) ++view_events;
+            }
+            if (++i == s.payloads.size()) i = 0;
+        }
+        allocations = bench::allocations.load() - before;
+    };
+    asio::co_spawn(io, drive(), asio::detached);
+    io.run();
+    if (failures != 0) state.SkipWithError("handle_message failed");
+    report(state, s, allocations);
+    if (subscribed) state.counters["views/msg"] = static_cast<double>(view_events) / static_cast<double>(state.iterations());
+}
+
+void BM_RuntimeHandleMessage(benchmark::State& state) { run_runtime(state, false); }
+BENCHMARK(BM_RuntimeHandleMessage)->Apply(sizes);
+
+void BM_RuntimeHandleMessageSubscribed(benchmark::State& state) { run_runtime(state, true); }
+BENCHMARK(BM_RuntimeHandleMessageSubscribed)->Apply(sizes);
+
+}  // namespace
