@@ -1,8 +1,9 @@
 // A bounded broadcast channel: one sending end, any number of receiving ends, each of
 // which sees every value sent after it subscribed, in order. Sending never blocks: the
-// channel keeps the `capacity` most recent values, and a receiver that falls further
-// behind learns on its next receive how many it missed. Receiving never blocks either.
-// Both ends may be used from different threads.
+// channel keeps a value until every receiver has read it, at most the `capacity` most
+// recent ones, and a receiver that falls further behind learns on its next receive how
+// many it missed. Receiving never blocks either. Both ends may be used from different
+// threads. Storage grows with the unread backlog, so an idle channel costs next to nothing.
 //
 //     auto sender = BroadcastSender<Event>(4096);
 //     auto receiver = sender.subscribe();
@@ -10,6 +11,7 @@
 //     auto got = receiver.try_recv();           // a value, Lagged{n}, Empty or Closed
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -37,14 +39,58 @@ using RecvResult = std::variant<T, RecvLagged, RecvEmpty, RecvClosed>;
 
 namespace broadcast_detail {
 
-// The ring of recent values. Value number n lives in slot n % capacity; the ring holds
-// numbers [oldest, next).
+// The values some receiver has still to read, numbers [oldest, next); value n lives in
+// ring[n % ring.size()]. The ring doubles as the backlog needs, up to the capacity.
 template <class T>
 struct Shared {
-    explicit Shared(std::size_t capacity) : slots(capacity) {}
+    struct Slot {
+        std::optional<T> value;
+        std::size_t unread = 0;  // receivers that have still to read it
+    };
+
+    explicit Shared(std::size_t capacity) : capacity(capacity) {}
+
+    Slot& slot(std::uint64_t n) { return ring[n % ring.size()]; }
+
+    void push(T value) {
+        if (next - oldest == ring.size()) {
+            if (ring.size() < capacity) {
+                grow();
+            } else {
+                slot(oldest).value.reset();  // the slowest receivers will learn they lagged
+                ++oldest;
+                drop_read();
+            }
+        }
+        Slot& s = slot(next);
+        s.value = std::move(value);
+        s.unread = receivers;
+        ++next;
+    }
+
+    // Called when a receiver is done with value n.
+    void mark_read(std::uint64_t n) {
+        --slot(n).unread;
+        drop_read();
+    }
+
+    // Lets go of the oldest values while everyone has read them.
+    void drop_read() {
+        while (oldest < next && slot(oldest).unread == 0) {
+            slot(oldest).value.reset();
+            ++oldest;
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> bigger(std::min(capacity, std::max<std::size_t>(16, ring.size() * 2)));
+        for (std::uint64_t n = oldest; n < next; ++n) bigger[n % bigger.size()] = std::move(slot(n));
+        ring = std::move(bigger);
+    }
 
     std::mutex mutex;
-    std::vector<std::optional<T>> slots;
+    const std::size_t capacity;
+    std::vector<Slot> ring;
     std::uint64_t oldest = 0;
     std::uint64_t next = 0;
     std::size_t receivers = 0;
@@ -70,9 +116,9 @@ public:
     BroadcastReceiver& operator=(const BroadcastReceiver&) = delete;
     ~BroadcastReceiver() { release(); }
 
-    // The next value (a copy), or why there is none: the receiver lagged (it then
-    // continues with the oldest value still held), nothing is waiting, or the sender is
-    // gone and everything it sent has been read.
+    // The next value (a copy; the last receiver to read it takes it), or why there is
+    // none: the receiver lagged (it then continues with the oldest value still held),
+    // nothing is waiting, or the sender is gone and everything it sent has been read.
     RecvResult<T> try_recv() {
         std::lock_guard lock(shared_->mutex);
         if (position_ < shared_->oldest) {
@@ -84,9 +130,10 @@ public:
             if (shared_->closed) return RecvClosed{};
             return RecvEmpty{};
         }
-        const auto& slot = shared_->slots[position_ % shared_->slots.size()];
-        ++position_;
-        return *slot;
+        auto& slot = shared_->slot(position_);
+        RecvResult<T> value = slot.unread == 1 ? std::move(*slot.value) : *slot.value;
+        shared_->mark_read(position_++);
+        return value;
     }
 
 private:
@@ -100,6 +147,7 @@ private:
         if (!shared_) return;
         std::lock_guard lock(shared_->mutex);
         --shared_->receivers;
+        for (std::uint64_t n = std::max(position_, shared_->oldest); n < shared_->next; ++n) shared_->mark_read(n);
     }
 
     std::shared_ptr<broadcast_detail::Shared<T>> shared_;
@@ -138,10 +186,7 @@ public:
     bool send(T value) {
         std::lock_guard lock(shared_->mutex);
         if (shared_->receivers == 0) return false;
-        const std::size_t capacity = shared_->slots.size();
-        shared_->slots[shared_->next % capacity] = std::move(value);
-        ++shared_->next;
-        if (shared_->next - shared_->oldest > capacity) shared_->oldest = shared_->next - capacity;
+        shared_->push(std::move(value));
         return true;
     }
 
@@ -149,7 +194,7 @@ public:
         std::lock_guard lock(shared_->mutex);
         return shared_->receivers;
     }
-    std::size_t capacity() const { return shared_->slots.size(); }
+    std::size_t capacity() const { return shared_->capacity; }
 
 private:
     void close() {

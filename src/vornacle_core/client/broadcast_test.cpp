@@ -1,6 +1,7 @@
 #include "vornacle_core/client/broadcast.hpp"
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,29 @@ TEST(CoreBroadcast, ASlowSubscriberLearnsHowManyItMissed) {
     EXPECT_EQ(slow.try_recv(), Result{RecvLagged{6}});
     for (int i = 6; i < 10; ++i) EXPECT_EQ(slow.try_recv(), Result{i});
     EXPECT_EQ(slow.try_recv(), Result{RecvEmpty{}});
+}
+
+TEST(CoreBroadcast, AValueIsLetGoOnceEveryReceiverReadItOrLeft) {
+    BroadcastSender<std::shared_ptr<int>> sender(4);
+    auto first = sender.subscribe();
+    auto second = sender.subscribe();
+    auto value = std::make_shared<int>(7);
+    sender.send(value);
+    EXPECT_EQ(value.use_count(), 2);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<int>>(first.try_recv()));
+    EXPECT_EQ(value.use_count(), 2);  // the second has still to read it
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<int>>(second.try_recv()));
+    EXPECT_EQ(value.use_count(), 1);
+
+    sender.send(value);
+    sender.send(value);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<int>>(first.try_recv()));
+    {
+        auto leaving = std::move(second);
+    }  // the second leaves without reading: only the first's unread value is kept
+    EXPECT_EQ(value.use_count(), 2);
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<int>>(first.try_recv()));
+    EXPECT_EQ(value.use_count(), 1);
 }
 
 TEST(CoreBroadcast, ClosedOnlyAfterEverythingSentWasRead) {
