@@ -32,18 +32,19 @@ constexpr std::uint32_t kObject = 0x80000100;
 
 struct Fleet {
     std::vector<std::unique_ptr<ClientRuntime>> runtimes;
+    std::int64_t heap_at_start = 0;
     double heap_bytes_per_runtime = 0;
     double allocations_per_runtime = 0;
 
     Fleet() {
         vornacle_common::set_log_level(spdlog::level::off);
-        const std::int64_t heap_before = bench::live_bytes.load();
+        heap_at_start = bench::live_bytes.load();
         const std::size_t allocations_before = bench::allocations.load();
         runtimes.reserve(kFleetSize);
         for (std::size_t i = 0; i < kFleetSize; ++i) {
             runtimes.emplace_back(new ClientRuntime(vornacle_core::client::build_test_client(ClientState{ClientState::InWorld{}})));
         }
-        heap_bytes_per_runtime = static_cast<double>(bench::live_bytes.load() - heap_before) / kFleetSize;
+        heap_bytes_per_runtime = static_cast<double>(bench::live_bytes.load() - heap_at_start) / kFleetSize;
         allocations_per_runtime = static_cast<double>(bench::allocations.load() - allocations_before) / kFleetSize;
     }
 };
@@ -105,10 +106,12 @@ void BM_FleetDecodeOnly(benchmark::State& state) {
 BENCHMARK(BM_FleetDecodeOnly)->Unit(benchmark::kMillisecond);
 
 // One iteration: every runtime handles the round's messages, each in a task of its own
-// on the one io_context.
+// on the one io_context, and each runtime's front end then reads its view events.
 void BM_FleetMessages(benchmark::State& state) {
     Fleet fleet;
+    std::vector<vornacle_core::client::ViewEventReceiver> front_ends;
     for (auto& runtime : fleet.runtimes) {
+        front_ends.push_back(runtime->subscribe_client_view_events());
         runtime->world.player.guid = kPlayer;
         vornacle_world::Entity player;
         player.guid = kPlayer;
@@ -123,17 +126,24 @@ void BM_FleetMessages(benchmark::State& state) {
             if (!co_await runtime.handle_message(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))) ++failures;
         }
     };
+    std::size_t view_events = 0;
     const std::size_t allocations_before = bench::allocations.load();
     for (auto _ : state) {
         for (auto& runtime : fleet.runtimes) asio::co_spawn(io, handle_round(*runtime), asio::detached);
         io.run();
         io.restart();
+        for (auto& front_end : front_ends) {
+            while (front_end.try_recv().index() == 0) ++view_events;
+        }
     }
     if (failures != 0) state.SkipWithError("handle_message failed");
+    state.counters["views/msg"] = static_cast<double>(view_events) / static_cast<double>(state.iterations() * kFleetSize * payloads.size());
+    state.counters["heap B/runtime after"] =
+        static_cast<double>(bench::live_bytes.load() - fleet.heap_at_start) / static_cast<double>(kFleetSize);
     const auto messages = static_cast<double>(state.iterations() * kFleetSize * payloads.size());
     state.counters["messages/s"] = benchmark::Counter(messages, benchmark::Counter::kIsRate);
     state.counters["allocs/msg"] = static_cast<double>(bench::allocations.load() - allocations_before) / messages;
-    state.counters["heap B/runtime"] = fleet.heap_bytes_per_runtime;
+    state.counters["heap B/runtime built"] = fleet.heap_bytes_per_runtime;
 }
 BENCHMARK(BM_FleetMessages)->Unit(benchmark::kMillisecond);
 
