@@ -40,11 +40,14 @@ WorldPosition at_origin(const vornacle_protocol::Origin& origin) {
 
 void ClientSimulationSystem::track_body(const BodyId& id) {
     if (const auto guid = id.guid(); guid && *guid == Guid{}) return;
-    if (std::find(tracked_bodies.begin(), tracked_bodies.end(), id) != tracked_bodies.end()) return;
+    if (!tracked_set_.insert(id).second) return;
     tracked_bodies.push_back(id);
 }
 
-void ClientSimulationSystem::untrack_body(const BodyId& id) { std::erase(tracked_bodies, id); }
+void ClientSimulationSystem::untrack_body(const BodyId& id) {
+    if (tracked_set_.erase(id) == 0) return;  // most events name a body that is not tracked
+    std::erase(tracked_bodies, id);
+}
 
 void ClientSimulationSystem::observe_world_event(const WorldEvent& event, const WorldState& world) {
     const Guid player = world.player.guid;

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include <asio/awaitable.hpp>
@@ -43,7 +44,8 @@ public:
     static constexpr float kAutoMoveLimit = 500.0f;
 
     // Remote bodies to simulate, without duplicates, in the order they were first tracked.
-    // Searched linearly: it holds the few bodies that move near the player.
+    // Every moving object the world knows is here, near the player or not, so membership is
+    // answered by `tracked_set_`; change the list through track_body and untrack_body.
     std::vector<BodyId> tracked_bodies;
 
     // Appends the id unless it is tracked already; an object id with guid 0 is ignored.
@@ -77,6 +79,9 @@ public:
     asio::awaitable<vornacle_common::Result<Events>> handle_server_controlled_movement(
         vornacle_protocol::MovementEventData movement, MovementSystem& movement_system,
         vornacle_world::WorldState& world, vornacle_session::Session& session) const;
+
+private:
+    std::unordered_set<BodyId> tracked_set_;  // the ids of tracked_bodies
 };
 
 }  // namespace vornacle_core::client
