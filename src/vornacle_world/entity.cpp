@@ -60,9 +60,6 @@ void Entity::apply_description(const proto::ObjectDescriptionData& d) {
 
 namespace {
 
-// The stance value that names no stance.
-constexpr std::uint32_t kNoStance = 0x8000013D;
-
 std::optional<float> finite(std::optional<float> v) {
     if (v && std::isfinite(*v)) return v;
     return std::nullopt;

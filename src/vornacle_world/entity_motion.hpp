@@ -27,6 +27,9 @@ struct EntityMotionDirective {
     friend bool operator==(const EntityMotionDirective&, const EntityMotionDirective&) = default;
 };
 
+// The stance value that names no stance.
+inline constexpr std::uint32_t kNoStance = 0x8000013D;
+
 struct EntityMotionSnapshot {
     std::optional<float> forward_speed;
     std::optional<float> sidestep_speed;

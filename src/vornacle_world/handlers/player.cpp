@@ -16,9 +16,6 @@ using vornacle_protocol::GameMessage;
 
 bool is_player(const WorldState& world, Guid guid) { return world.player.guid != Guid{} && guid == world.player.guid; }
 
-// A create's motion naming this stance says nothing about the player's own.
-constexpr std::uint32_t kNoStance = 0x8000013D;
-
 // A motion message of the player: keeps its sequences and stance, and reports a motion
 // the server drives. Declines so that the movement handler applies it to the entity.
 bool player_motion(WorldState& world, const vornacle_protocol::MovementEventData& m, WorldEvents& events) {

@@ -15,7 +15,6 @@ using spatial::SpatialContact;
 using vornacle_common::Vector3;
 
 constexpr std::uint16_t kDeadMotion = 0x11;
-constexpr std::uint32_t kNoStance = 0x8000013D;
 constexpr float kStillSquared = 1e-8f;
 
 // A snapshot the grounded walk can reproduce: no death motion leading, no directive.
