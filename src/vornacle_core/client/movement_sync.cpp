@@ -53,17 +53,7 @@ asio::awaitable<Result<bool>> MovementSystem::maybe_send_autonomous_position_hea
         co_return false;
     }
     if (now < *next_autonomous_position_heartbeat_at) co_return false;
-
-    auto action = build_autonomous_position_action(world, metadata);
-    if (!action) {
-        next_autonomous_position_heartbeat_at.reset();
-        co_return false;
-    }
-    GameAction message{GameAction::AutonomousPosition{std::move(*action)}};  // named: see move_to_state_action
-    auto sent = co_await session.send_action(std::move(message));
-    if (!sent) co_return std::unexpected(std::move(sent.error()));
-    refresh_autonomous_position_heartbeat_schedule(now, world);
-    co_return true;
+    co_return co_await send_autonomous_position_sync(now, world, session, metadata);
 }
 
 asio::awaitable<Result<MovementSystem::Events>> MovementSystem::execute_snap_facing(Instant now, WorldState& world,
