@@ -3,6 +3,8 @@
 
 namespace vornacle_core::client {
 
-asio::awaitable<Result<void>> ClientRuntime::confirmation_command(ClientCommand /*command*/) { co_return Result<void>{}; }
+asio::awaitable<Result<void>> ClientRuntime::confirmation_command(ClientCommand command) {
+    co_return co_await respond_to_confirmation(std::get<ClientCommand::RespondToConfirmation>(command.value).accept);
+}
 
 }  // namespace vornacle_core::client

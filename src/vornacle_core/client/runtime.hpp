@@ -15,6 +15,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <asio/awaitable.hpp>
 
@@ -114,6 +116,23 @@ public:
     void finish_busy_operation_from_use_done(std::uint32_t code);
     // Ends the pending operation as timed out once `now` has reached its deadline.
     void poll_busy_timeout(Instant now);
+
+    // --- chat and the party (commands_chat.cpp) ---
+    // The chat-server room and chat type a channel is sent to, when room chat is on and
+    // the server's table has that room.
+    std::optional<std::pair<vornacle_protocol::QuorinChatChannelId, std::uint32_t>> resolve_quorin_channel(
+        ChatChannelKind kind) const;
+    // The party-status report, one text per line.
+    std::vector<std::string> format_party_status_lines() const;
+
+    // --- wielding and casting (commands_inventory.cpp, commands_progression.cpp) ---
+    // Moves every equipped item in the way of wielding `item` in `slot` into the pack;
+    // the wield mask and the resolved slot, or the first failed send's error.
+    asio::awaitable<Result<std::pair<vornacle_common::EquipMask, TargetSlot>>> resolve_and_clear_slots(
+        std::optional<TargetSlot> slot, vornacle_common::Guid item);
+    // Casts `spell_id` with its target normalised, as a busy operation.
+    asio::awaitable<Result<void>> send_normalized_spell_cast(std::optional<std::uint32_t> requested,
+                                                             std::uint32_t spell_id);
 
     // --- confirmations (confirmation.cpp) ---
     // Tells the front ends the active confirmation, or that there is none.
