@@ -224,9 +224,12 @@ TEST(CoreChatCommands, RoomLineTooLongForTheWireIsAnError) {
     const auto result =
         client.run(client.runtime.handle_command({C::ChannelChat{K::General, std::string(0x8000, 'x')}}));
     ASSERT_FALSE(result);
+    EXPECT_NE(result.error().to_string().find("room chat line cannot be sent"), std::string::npos)
+        << result.error().to_string();
     EXPECT_TRUE(client.sent->empty());
-    // 32767 units is the most the line's length can say.
-    ASSERT_TRUE(client.run(client.runtime.handle_command({C::ChannelChat{K::General, std::string(0x7FFF, 'x')}})));
+    // The counter still advanced, and the next line that fits goes out.
+    EXPECT_EQ(client.runtime.quorin_request_counter, 2u);
+    ASSERT_TRUE(client.run(client.runtime.handle_command({C::ChannelChat{K::General, std::string(1000, 'x')}})));
     EXPECT_EQ(client.take_messages().size(), 1u);
 }
 

@@ -34,8 +34,9 @@ asio::awaitable<Result<void>> ClientRuntime::soul_emote_command(ClientCommand co
     }
 
     log.info(">>> You soul emote: \"{}\"", text);
-    co_return co_await send_game_action(
-        vornacle_protocol::GameAction{vornacle_protocol::GameAction::SoulEmote{{std::move(text)}}});
+    // A named local: GCC 12 destroys a temporary built inside a co_await expression twice.
+    vornacle_protocol::GameAction action{vornacle_protocol::GameAction::SoulEmote{{std::move(text)}}};
+    co_return co_await send_game_action(std::move(action));
 }
 
 }  // namespace vornacle_core::client

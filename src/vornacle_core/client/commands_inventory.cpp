@@ -34,8 +34,8 @@ asio::awaitable<Result<void>> read_book_page(ClientRuntime& rt, Guid book, std::
     if (page > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
         co_return vornacle_common::fail(fmt::format("book page index {} exceeds i32 wire range", page));
     }
-    co_return co_await rt.send_game_action(
-        GameAction{GameAction::BookPageData{{book, static_cast<std::int32_t>(page)}}});
+    GameAction action{GameAction::BookPageData{{book, static_cast<std::int32_t>(page)}}};
+    co_return co_await rt.send_game_action(std::move(action));
 }
 
 // Arms the busy operation first: while another one is pending nothing is sent.
@@ -49,7 +49,8 @@ asio::awaitable<Result<void>> get_and_wield(ClientRuntime& rt, Guid item, std::o
     if (!resolved) co_return std::unexpected(std::move(resolved.error()));
     const auto& [wield_mask, target] = *resolved;
     log.info(">>> Getting and wielding item 0x{:08X} in slot {}", item.value, vornacle_common::debug_string(target));
-    co_return co_await rt.send_game_action(GameAction{GameAction::GetAndWieldItem{{item, wield_mask}}});
+    GameAction action{GameAction::GetAndWieldItem{{item, wield_mask}}};
+    co_return co_await rt.send_game_action(std::move(action));
 }
 
 asio::awaitable<Result<void>> split_to_wield(ClientRuntime& rt, Guid item, std::uint32_t amount,
@@ -58,8 +59,8 @@ asio::awaitable<Result<void>> split_to_wield(ClientRuntime& rt, Guid item, std::
     if (!resolved) co_return std::unexpected(std::move(resolved.error()));
     const auto& [wield_mask, target] = *resolved;
     log.info(">>> Splitting 0x{:08X} ({}x) to wield in {}", item.value, amount, vornacle_common::debug_string(target));
-    co_return co_await rt.send_game_action(
-        GameAction{GameAction::StackableSplitToWield{{item, wield_mask, wire_amount(amount)}}});
+    GameAction action{GameAction::StackableSplitToWield{{item, wield_mask, wire_amount(amount)}}};
+    co_return co_await rt.send_game_action(std::move(action));
 }
 
 // A buy or sell list as the wire counts it, taking the command's list over.
@@ -85,7 +86,8 @@ asio::awaitable<Result<std::pair<vornacle_common::EquipMask, TargetSlot>>> Clien
     std::optional<TargetSlot> slot, Guid item) {
     SlotResolution resolution = resolve_slots(world, slot, item);
     for (const Guid equipped : resolution.to_clear) {
-        if (auto sent = co_await send_game_action(put_in_pack(equipped, world.player.guid)); !sent) {
+        GameAction action = put_in_pack(equipped, world.player.guid);
+        if (auto sent = co_await send_game_action(std::move(action)); !sent) {
             co_return std::unexpected(std::move(sent.error()));
         }
     }

@@ -23,8 +23,8 @@ asio::awaitable<Result<void>> succeed() { co_return Result<void>{}; }
 asio::awaitable<Result<void>> set_character_option(ClientRuntime& rt, vornacle_common::CharacterOption option,
                                                    bool enabled) {
     log.info(">>> Setting character option {} to {}", option, enabled);
-    if (auto sent = co_await rt.send_game_action(GameAction{GameAction::SetSingleCharacterOption{{option, enabled}}});
-        !sent) {
+    GameAction action{GameAction::SetSingleCharacterOption{{option, enabled}}};
+    if (auto sent = co_await rt.send_game_action(std::move(action)); !sent) {
         co_return sent;
     }
     rt.world.player.set_character_option_enabled(option, enabled);
