@@ -1,10 +1,13 @@
 // 1,000 client runtimes built on one thread and driven by one io_context: the heap each
-// runtime keeps, and how many received messages the fleet handles per second, one task
-// per runtime. Beside it, the same messages decoded alone (copied into the vector the
-// runtime takes, then decoded): the floor of any handling.
+// runtime keeps, how many received messages the fleet handles per second and how many
+// front-end commands it turns into sent packets per second, one task per runtime. Beside
+// them, the floors on the same bytes: the messages decoded alone (copied into the vector
+// the runtime takes, then decoded), and the commands' actions sent straight through each
+// runtime's session, without the runtime.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <asio/co_spawn.hpp>
@@ -23,6 +26,7 @@ using namespace vornacle_protocol;
 using vornacle_common::Guid;
 using vornacle_common::Quaternion;
 using vornacle_common::WorldPosition;
+using vornacle_core::client::ClientCommand;
 using vornacle_core::client::ClientRuntime;
 using vornacle_core::client::ClientState;
 
@@ -146,5 +150,61 @@ void BM_FleetMessages(benchmark::State& state) {
     state.counters["heap B/runtime built"] = fleet.heap_bytes_per_runtime;
 }
 BENCHMARK(BM_FleetMessages)->Unit(benchmark::kMillisecond);
+
+// --- Commands -------------------------------------------------------------------------
+
+// Each runtime's task sends this many commands per iteration, one after another.
+constexpr std::size_t kCommandsPerTask = 8;
+const std::string kLine = "Well met.";
+
+// Every runtime's retransmit cache filled first, so that the measured sends find it in the
+// state a long visit keeps it in: full, each new packet taking the oldest one's place.
+template <class Send>
+void drive_fleet(Fleet& fleet, asio::io_context& io, std::size_t commands_per_task, Send send, std::size_t& failures) {
+    const auto task = [&](ClientRuntime& runtime) -> asio::awaitable<void> {
+        for (std::size_t i = 0; i < commands_per_task; ++i) {
+            if (!co_await send(runtime)) ++failures;
+        }
+    };
+    for (auto& runtime : fleet.runtimes) asio::co_spawn(io, task(*runtime), asio::detached);
+    io.run();
+    io.restart();
+}
+
+template <class Send>
+void run_commands(benchmark::State& state, Send send) {
+    Fleet fleet;
+    asio::io_context io;
+    std::size_t failures = 0;
+    drive_fleet(fleet, io, vornacle_session::kRetransmitCacheLimit + 1, send, failures);
+
+    const std::size_t allocations_before = bench::allocations.load();
+    for (auto _ : state) drive_fleet(fleet, io, kCommandsPerTask, send, failures);
+    if (failures != 0) state.SkipWithError("a send failed");
+    const auto commands = static_cast<double>(state.iterations() * kFleetSize * kCommandsPerTask);
+    state.counters["commands/s"] = benchmark::Counter(commands, benchmark::Counter::kIsRate);
+    state.counters["allocs/command"] = static_cast<double>(bench::allocations.load() - allocations_before) / commands;
+    state.counters["heap B/runtime after"] =
+        static_cast<double>(bench::live_bytes.load() - fleet.heap_at_start) / static_cast<double>(kFleetSize);
+}
+
+// Baseline: the say command's action sent through each runtime's session directly.
+void BM_FleetCommandsSessionOnly(benchmark::State& state) {
+    run_commands(state, [](ClientRuntime& runtime) {
+        GameAction action{GameAction::Talk{{kLine}}};
+        return runtime.session.send_action(std::move(action));
+    });
+}
+BENCHMARK(BM_FleetCommandsSessionOnly)->Unit(benchmark::kMillisecond);
+
+// One iteration: every runtime's task hands its front end's say commands to
+// handle_command, each sent as a Talk action in a packet of its own.
+void BM_FleetCommands(benchmark::State& state) {
+    run_commands(state, [](ClientRuntime& runtime) {
+        ClientCommand say{ClientCommand::Say{kLine}};
+        return runtime.handle_command(std::move(say));
+    });
+}
+BENCHMARK(BM_FleetCommands)->Unit(benchmark::kMillisecond);
 
 }  // namespace
