@@ -133,6 +133,28 @@ TEST(CoreSimulation, RuntimeTracksBodiesFromReceivedMessages) {
     EXPECT_TRUE(runtime.simulation.tracked_bodies.empty());
 }
 
+// The player's own object may move into view before the server names it the player.
+TEST(CoreSimulation, TheObjectNamedThePlayerIsNoLongerARemoteBody) {
+    ClientRuntime runtime = build_test_client(ClientState{ClientState::EnteringWorld{}});
+    const auto receive = [&](const vornacle_protocol::GameMessage& message) {
+        ASSERT_TRUE(vornacle_session::testing::run(runtime.handle_message(vornacle_protocol::to_bytes(message))));
+    };
+    vornacle_protocol::ObjectDescriptionData d;
+    using vornacle_protocol::PhysicsDescriptionFlag;
+    d.physics_flags = PhysicsDescriptionFlag::POSITION | PhysicsDescriptionFlag::VELOCITY;
+    d.pos = kPlayerPose;
+    d.velocity = Vector3{1, 0, 0};
+    d.public_weenie_desc.guid = kLocalPlayer;
+    receive(vornacle_protocol::GameMessage{vornacle_protocol::GameMessage::ObjectCreate{d}});
+    EXPECT_EQ(runtime.simulation.tracked_bodies, (std::vector<Id>{Id::entity(kLocalPlayer)}));
+
+    receive(vornacle_protocol::GameMessage{vornacle_protocol::GameMessage::PlayerCreate{{kLocalPlayer}}});
+    EXPECT_TRUE(runtime.simulation.tracked_bodies.empty());
+    const auto request = runtime.simulation.build_solve_request(t0, 30ms, runtime.world, runtime.movement);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(ids_of(*request), (std::vector<Id>{Id::local_player(kLocalPlayer)}));
+}
+
 TEST(CoreSimulation, RequestHoldsThePlayerFirstThenTrackedBodiesInRange) {
     auto world = world_with_local_player(kPlayerPose);
     place_moving(world, kNear, {kCell, {15, 10, 0}, {}}, {1, 0, 0});
