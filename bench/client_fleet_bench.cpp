@@ -157,8 +157,7 @@ BENCHMARK(BM_FleetMessages)->Unit(benchmark::kMillisecond);
 constexpr std::size_t kCommandsPerTask = 8;
 const std::string kLine = "Well met.";
 
-// Every runtime's retransmit cache filled first, so that the measured sends find it in the
-// state a long visit keeps it in: full, each new packet taking the oldest one's place.
+// Each runtime's task awaits `send` that many times, all tasks on the one io_context.
 template <class Send>
 void drive_fleet(Fleet& fleet, asio::io_context& io, std::size_t commands_per_task, Send send, std::size_t& failures) {
     const auto task = [&](ClientRuntime& runtime) -> asio::awaitable<void> {
@@ -176,6 +175,8 @@ void run_commands(benchmark::State& state, Send send) {
     Fleet fleet;
     asio::io_context io;
     std::size_t failures = 0;
+    // Every retransmit cache filled first: the measured sends find it as a long visit keeps
+    // it, full, each new packet taking the oldest one's place.
     drive_fleet(fleet, io, vornacle_session::kRetransmitCacheLimit + 1, send, failures);
 
     const std::size_t allocations_before = bench::allocations.load();
