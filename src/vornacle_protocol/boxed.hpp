@@ -52,6 +52,8 @@ public:
     }
     const T* operator->() const { return &**this; }
     T* operator->() { return &**this; }
+    // Where the record is taken by const reference, the box passes as it.
+    operator const T&() const { return **this; }
 
     friend bool operator==(const Boxed& a, const Boxed& b) { return *a == *b; }
 

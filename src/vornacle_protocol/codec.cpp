@@ -6,106 +6,99 @@
 
 namespace vornacle_protocol {
 
-using vornacle_common::Quaternion;
-using vornacle_common::Vector3;
-using vornacle_common::WorldPosition;
-
-void Codec<Vector3>::pack(Writer& w, const Vector3& v) {
-    w.scalar(v.x);
-    w.scalar(v.y);
-    w.scalar(v.z);
-}
-
-std::optional<Vector3> Codec<Vector3>::unpack(Reader& r) {
-    if (r.remaining() < 12) return std::nullopt;
-    return Vector3{*r.scalar<float>(), *r.scalar<float>(), *r.scalar<float>()};
-}
-
-void Codec<Quaternion>::pack(Writer& w, const Quaternion& q) {
-    w.scalar(q.w);
-    w.scalar(q.x);
-    w.scalar(q.y);
-    w.scalar(q.z);
-}
-
-std::optional<Quaternion> Codec<Quaternion>::unpack(Reader& r) {
-    if (r.remaining() < 16) return std::nullopt;
-    return Quaternion{*r.scalar<float>(), *r.scalar<float>(), *r.scalar<float>(), *r.scalar<float>()};
-}
-
-void Codec<WorldPosition>::pack(Writer& w, const WorldPosition& p) {
-    w.scalar(p.landblock_id);
-    w.write(p.coords);
-    w.write(p.rotation);
-}
-
-std::optional<WorldPosition> Codec<WorldPosition>::unpack(Reader& r) {
-    if (r.remaining() < 32) return std::nullopt;
-    WorldPosition p;
-    p.landblock_id = *r.scalar<std::uint32_t>();
-    p.coords = *r.read<Vector3>();
-    p.rotation = *r.read<Quaternion>();
-    return p;
+void Writer::grow(std::size_t n) {
+    const std::size_t written = size();
+    // Inside a record, claim room for the fields that follow as well, so a claim is rare;
+    // the vector's own growth keeps reallocation geometric. Between records claim only what
+    // is asked for, since it is trimmed at once.
+    const std::size_t room = depth_ != 0 ? std::max(n, kMinRoom) : n;
+    out_.resize(written + room);
+    cur_ = out_.data() + written;
+    end_ = out_.data() + out_.size();
 }
 
 namespace {
 
-// Eight bytes at a time: the top bits of all of them OR-ed together.
+// Eight bytes at a time: the top bits of all of them OR-ed together. The last word of
+// a longer text and both words of a short one overlap what was read rather than loop.
 bool is_ascii(std::span<const std::uint8_t> bytes) {
+    const std::uint8_t* p = bytes.data();
+    const std::size_t n = bytes.size();
     std::uint64_t high = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        high |= word;
-    }
-    for (; i < bytes.size(); ++i) high |= bytes[i];
-    return (high & 0x8080808080808080) == 0;
-}
-
-// u16 n, or u16 0xFFFF and u32 n when n does not fit below 0xFFFF.
-void write_string16_length(Writer& w, std::size_t n) {
-    if (n <= 0xFFFE) {
-        w.scalar(static_cast<std::uint16_t>(n));
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8) high |= detail::load<std::uint64_t>(p + i);
+        high |= detail::load<std::uint64_t>(p + n - 8);
+    } else if (n >= 4) {
+        high = detail::load<std::uint32_t>(p) | detail::load<std::uint32_t>(p + n - 4);
     } else {
-        w.scalar(std::uint16_t{0xFFFF});
-        w.scalar(static_cast<std::uint32_t>(n));
+        for (std::size_t i = 0; i < n; ++i) high |= p[i];
     }
+    return (high & 0x8080808080808080) == 0;
 }
 
 }  // namespace
 
-std::optional<std::string> read_string16(Reader& r) {
+bool read_string16_into(Reader& r, std::string& out) {
     auto short_length = r.scalar<std::uint16_t>();
-    if (!short_length) return std::nullopt;
+    if (!short_length) return false;
     std::size_t length = *short_length;
     if (length == 0xFFFF) {
         auto long_length = r.scalar<std::uint32_t>();
-        if (!long_length) return std::nullopt;
+        if (!long_length) return false;
         length = *long_length;
     }
-    auto bytes = r.bytes(length);
-    if (!bytes) return std::nullopt;
+    const std::uint8_t* bytes = r.take(length);
+    if (bytes == nullptr && length != 0) return false;
     r.align4();
+    const std::span<const std::uint8_t> raw(bytes, length);
     // Plain ASCII carries no byte-order mark and decodes to itself.
-    if (is_ascii(*bytes)) return std::string(bytes->begin(), bytes->end());
-    return vornacle_common::text::decode_game_text(*bytes);
+    if (is_ascii(raw)) {
+        // Emptied first, a string that must grow copies nothing of its earlier text.
+        if (length > out.capacity()) out.clear();
+        out.resize_and_overwrite(length, [bytes](char* at, std::size_t n) {
+            if (n != 0) std::memcpy(at, bytes, n);
+            return n;
+        });
+    } else {
+        out = vornacle_common::text::decode_game_text(raw);
+    }
+    return true;
+}
+
+std::optional<std::string> read_string16(Reader& r) {
+    std::optional<std::string> text(std::in_place);
+    if (!read_string16_into(r, *text)) return std::nullopt;
+    return text;
 }
 
 void write_string16(Writer& w, std::string_view text) {
     const std::span<const std::uint8_t> raw{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-    // ASCII is its own Windows-1252 form and its length is known before writing.
+    // ASCII is its own Windows-1252 form: its length, bytes and padding are known before
+    // writing and go out as one piece.
     if (is_ascii(raw)) {
-        write_string16_length(w, raw.size());
-        w.bytes(raw);
-        w.align4();
+        const std::size_t n = raw.size();
+        const std::size_t header = n <= 0xFFFE ? 2 : 6;
+        const std::size_t pad = (0 - (w.size() + header + n)) & 3;
+        w.fixed(header + n + pad, [&](std::uint8_t* at) {
+            if (header == 2) {
+                const auto length = static_cast<std::uint16_t>(n);
+                std::memcpy(at, &length, 2);
+            } else {
+                const std::uint16_t marker = 0xFFFF;
+                const auto length = static_cast<std::uint32_t>(n);
+                std::memcpy(at, &marker, 2);
+                std::memcpy(at + 2, &length, 4);
+            }
+            if (n != 0) std::memcpy(at + header, raw.data(), n);
+            std::memset(at + header + n, 0, pad);
+        });
         return;
     }
     // Otherwise encode straight into the buffer behind a short length, widened afterwards
     // in the rare case the text needs the long one.
-    Bytes& out = w.buffer();
-    const std::size_t at = out.size();
+    const std::size_t at = w.size();
     w.scalar(std::uint16_t{0});
+    Bytes& out = w.buffer();
     vornacle_common::text::append_windows1252(out, text);
     const std::size_t n = out.size() - at - 2;
     if (n <= 0xFFFE) {

@@ -19,6 +19,7 @@
 #include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -91,6 +92,15 @@ public:
         return value;
     }
 
+    // The next `count` bytes, consumed; null, with the cursor unchanged, when fewer remain.
+    // A fixed-size record checks its length once and then reads from the pointer.
+    const std::uint8_t* take(std::size_t count) {
+        if (remaining() < count) return nullptr;
+        const std::uint8_t* at = data_.data() + cursor_;
+        cursor_ += count;
+        return at;
+    }
+
     // `count` bytes borrowed from the slice.
     std::optional<std::span<const std::uint8_t>> bytes(std::size_t count) {
         if (remaining() < count) return std::nullopt;
@@ -120,31 +130,73 @@ public:
         return std::min({count, remaining() / std::max<std::size_t>(min_size, 1), kFirstReservation});
     }
 
+    // The same for items of type `Item`. An item no more than kMaxExpansion times as large
+    // in memory as its smallest wire form has its whole count reserved at once when the
+    // remaining bytes could hold it: what that costs is bounded by the input's own size.
+    static constexpr std::size_t kMaxExpansion = 8;
+    template <class Item>
+    std::size_t reserve_bound_for(std::size_t count, std::size_t min_size) const {
+        const std::size_t unit = std::max<std::size_t>(min_size, 1);
+        if (sizeof(Item) > kMaxExpansion * unit) return reserve_bound(count, min_size);
+        return std::min(count, remaining() / unit);
+    }
+
 private:
     std::span<const std::uint8_t> data_;
     std::size_t cursor_;
 };
 
+// Appends to a caller's byte vector. Inside a record (`write`) the writer keeps its own
+// cursor into room it has claimed in the vector, so each scalar is a bounds check and a
+// store; the vector is trimmed to what was written when the outermost record ends. Between
+// records, and after `buffer()`, the vector holds exactly the bytes written so far, so a
+// caller may read it while the writer lives.
 class Writer {
 public:
     explicit Writer(Bytes& out) : out_(out) {}
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    ~Writer() { settle(); }
 
-    Bytes& buffer() { return out_; }
-    std::size_t size() const { return out_.size(); }
+    // The vector, holding exactly the bytes written; appending to it directly is allowed.
+    Bytes& buffer() {
+        settle();
+        return out_;
+    }
+    std::size_t size() const { return cur_ != nullptr ? static_cast<std::size_t>(cur_ - out_.data()) : out_.size(); }
 
     template <Scalar T>
     void scalar(T value) {
-        const auto at = out_.size();
-        out_.resize(at + sizeof(T));
-        std::memcpy(out_.data() + at, &value, sizeof(T));
+        fixed(sizeof(T), [value](std::uint8_t* at) { std::memcpy(at, &value, sizeof(T)); });
+    }
+
+    // A piece of exactly `n` bytes stored at once by `fill(std::uint8_t*)`: one bounds
+    // check for a fixed-size record instead of one per field.
+    template <class Fill>
+    void fixed(std::size_t n, Fill&& fill) {
+        fill(claim(n));
+        if (depth_ == 0) settle();
     }
 
     template <Wire T>
     void write(const T& value) {
+        RecordScope scope(*this);
         Codec<T>::pack(*this, value);
     }
 
-    void bytes(std::span<const std::uint8_t> data) { out_.insert(out_.end(), data.begin(), data.end()); }
+    // A record that writes itself but does not read on its own (a payload that reads with
+    // its envelope's header).
+    template <class T>
+        requires(!Wire<T> && requires(const T& value, Writer& w) { value.pack(w); })
+    void write(const T& value) {
+        RecordScope scope(*this);
+        value.pack(*this);
+    }
+
+    void bytes(std::span<const std::uint8_t> data) {
+        if (data.empty()) return;
+        fixed(data.size(), [data](std::uint8_t* at) { std::memcpy(at, data.data(), data.size()); });
+    }
 
     // A truth value as an integer of the given width, 0 or 1.
     template <std::unsigned_integral W>
@@ -153,13 +205,52 @@ public:
     }
 
     // Zero bytes until the whole buffer is a multiple of 4 long.
-    void align4() { out_.resize((out_.size() + 3) & ~std::size_t{3}, 0); }
+    void align4() {
+        const std::size_t pad = (0 - size()) & 3;
+        if (pad != 0) fixed(pad, [pad](std::uint8_t* at) { std::memset(at, 0, pad); });
+    }
 
     // Overwrites a u32 written earlier at `offset`.
     void patch_u32(std::size_t offset, std::uint32_t value) { std::memcpy(out_.data() + offset, &value, 4); }
 
 private:
+    // Marks the outermost record: the vector is trimmed to the written bytes when it ends.
+    struct RecordScope {
+        Writer& w;
+        explicit RecordScope(Writer& writer) : w(writer) { ++w.depth_; }
+        ~RecordScope() {
+            if (--w.depth_ == 0) w.settle();
+        }
+        RecordScope(const RecordScope&) = delete;
+        RecordScope& operator=(const RecordScope&) = delete;
+    };
+
+    // The next `n` bytes to write, counted as written.
+    std::uint8_t* claim(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - cur_) < n) [[unlikely]]
+            grow(n);
+        std::uint8_t* at = cur_;
+        cur_ += n;
+        return at;
+    }
+    // Claims room for at least `n` more bytes: the vector grows (zero-filled) past what is
+    // written, and the cursor and end point into it.
+    void grow(std::size_t n);
+    // Trims the vector to the written bytes and drops the cursor.
+    void settle() {
+        if (cur_ == nullptr) return;
+        out_.resize(static_cast<std::size_t>(cur_ - out_.data()));
+        cur_ = end_ = nullptr;
+    }
+
+    static constexpr std::size_t kMinRoom = 256;
+
     Bytes& out_;
+    // Null while the vector holds exactly the written bytes; else the next byte to write
+    // and the end of the claimed room.
+    std::uint8_t* cur_ = nullptr;
+    std::uint8_t* end_ = nullptr;
+    int depth_ = 0;
 };
 
 template <Scalar T>
@@ -184,10 +275,42 @@ struct Codec<Guid> {
     }
 };
 
+namespace detail {
+
+template <class T>
+T load(const std::uint8_t* at) {
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    return value;
+}
+
+inline void store_floats(std::uint8_t* at, std::initializer_list<float> values) {
+    for (float v : values) {
+        std::memcpy(at, &v, 4);
+        at += 4;
+    }
+}
+
+inline vornacle_common::Vector3 load_vector3(const std::uint8_t* at) {
+    return {load<float>(at), load<float>(at + 4), load<float>(at + 8)};
+}
+
+inline vornacle_common::Quaternion load_quaternion(const std::uint8_t* at) {
+    return {load<float>(at), load<float>(at + 4), load<float>(at + 8), load<float>(at + 12)};
+}
+
+}  // namespace detail
+
 template <>
 struct Codec<vornacle_common::Vector3> {
-    static void pack(Writer& w, const vornacle_common::Vector3& v);
-    static std::optional<vornacle_common::Vector3> unpack(Reader& r);
+    static void pack(Writer& w, const vornacle_common::Vector3& v) {
+        w.fixed(12, [&v](std::uint8_t* at) { detail::store_floats(at, {v.x, v.y, v.z}); });
+    }
+    static std::optional<vornacle_common::Vector3> unpack(Reader& r) {
+        const std::uint8_t* at = r.take(12);
+        if (at == nullptr) return std::nullopt;
+        return detail::load_vector3(at);
+    }
 };
 
 // A flag set travels as its word, every bit kept.
@@ -204,15 +327,35 @@ struct Codec<T> {
 // w, x, y, z.
 template <>
 struct Codec<vornacle_common::Quaternion> {
-    static void pack(Writer& w, const vornacle_common::Quaternion& q);
-    static std::optional<vornacle_common::Quaternion> unpack(Reader& r);
+    static void pack(Writer& w, const vornacle_common::Quaternion& q) {
+        w.fixed(16, [&q](std::uint8_t* at) { detail::store_floats(at, {q.w, q.x, q.y, q.z}); });
+    }
+    static std::optional<vornacle_common::Quaternion> unpack(Reader& r) {
+        const std::uint8_t* at = r.take(16);
+        if (at == nullptr) return std::nullopt;
+        return detail::load_quaternion(at);
+    }
 };
 
 // 32 bytes: cell id, x, y, z, w, qx, qy, qz; all 32 checked before any is read.
 template <>
 struct Codec<vornacle_common::WorldPosition> {
-    static void pack(Writer& w, const vornacle_common::WorldPosition& p);
-    static std::optional<vornacle_common::WorldPosition> unpack(Reader& r);
+    static void pack(Writer& w, const vornacle_common::WorldPosition& p) {
+        w.fixed(32, [&p](std::uint8_t* at) {
+            std::memcpy(at, &p.landblock_id, 4);
+            detail::store_floats(at + 4, {p.coords.x, p.coords.y, p.coords.z, p.rotation.w, p.rotation.x,
+                                          p.rotation.y, p.rotation.z});
+        });
+    }
+    static std::optional<vornacle_common::WorldPosition> unpack(Reader& r) {
+        const std::uint8_t* at = r.take(32);
+        if (at == nullptr) return std::nullopt;
+        vornacle_common::WorldPosition p;
+        p.landblock_id = detail::load<std::uint32_t>(at);
+        p.coords = detail::load_vector3(at + 4);
+        p.rotation = detail::load_quaternion(at + 16);
+        return p;
+    }
 };
 
 // Bytes of a record packed into a buffer of its own.
@@ -230,6 +373,8 @@ Bytes to_bytes(const T& value) {
 // Read with byte-order-mark sniffing; written as Windows-1252, with numeric
 // character references for what it lacks.
 std::optional<std::string> read_string16(Reader& r);
+// The same into `out`, reusing its storage; `out` is unchanged when the string is cut short.
+bool read_string16_into(Reader& r, std::string& out);
 void write_string16(Writer& w, std::string_view text);
 
 // string32 (the login password): u32 n + 1, u8 n, the bytes as held, padding to 4.
@@ -369,7 +514,7 @@ bool read_hashed_table_each(Reader& r, std::size_t min_value_size, Reserve&& res
                             OnEntry&& on_entry) {
     const auto count = read_hashed_table_count(r);
     if (!count) return false;
-    reserve(r.reserve_bound(*count, 4 + min_value_size));
+    reserve(r.reserve_bound_for<std::pair<std::uint32_t, V>>(*count, 4 + min_value_size));
     for (std::size_t i = 0; i < *count; ++i) {
         auto key = r.scalar<std::uint32_t>();
         if (!key) return false;
@@ -386,7 +531,7 @@ std::optional<std::vector<std::pair<K, V>>> read_hashed_table(Reader& r, ReadVal
     const auto count = read_hashed_table_count(r);
     if (!count) return std::nullopt;
     std::vector<std::pair<K, V>> entries;
-    entries.reserve(r.reserve_bound(*count, 4));
+    entries.reserve(r.reserve_bound_for<std::pair<K, V>>(*count, 4));
     for (std::size_t i = 0; i < *count; ++i) {
         auto key = r.scalar<std::uint32_t>();
         if (!key) return std::nullopt;

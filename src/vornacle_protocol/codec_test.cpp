@@ -1,6 +1,7 @@
 #include "vornacle_protocol/codec.hpp"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,61 @@ TEST(ProtocolCodec, FirstReservationIsBoundedByBytesAndItems) {
     EXPECT_EQ(r.reserve_bound(10, 8), 10u);
     EXPECT_EQ(r.reserve_bound(1u << 30, 1u << 19), 2u);
     EXPECT_LE(r.reserve_bound(1u << 20, 8), Reader::kFirstReservation);
+
+    // Items no larger in memory than a few times their wire form are reserved whole, still
+    // within what the bytes could hold; larger ones keep the item bound.
+    EXPECT_EQ(r.reserve_bound_for<std::uint64_t>(1000, 8), 1000u);
+    EXPECT_EQ(r.reserve_bound_for<std::uint64_t>(1u << 30, 8), std::size_t{1} << 17);
+    EXPECT_EQ((r.reserve_bound_for<std::array<std::uint8_t, 1024>>(1000, 8)), Reader::kFirstReservation);
+}
+
+// A record long enough to need room claimed several times, with text that is encoded
+// straight into the vector and a word patched afterwards.
+struct LongRecord {
+    void pack(Writer& w) const {
+        const std::size_t count_at = w.size();
+        w.scalar(std::uint32_t{0});
+        for (std::uint16_t i = 0; i < 300; ++i) w.scalar(i);
+        write_string16(w, "caf\u00E9");
+        w.scalar(std::uint8_t{0x5A});
+        w.bytes(Bytes(700, 0x11));
+        w.align4();
+        w.write(vornacle_common::Vector3{1, 2, 3});
+        w.patch_u32(count_at, 300);
+    }
+    static std::optional<LongRecord> unpack(Reader&) { return LongRecord{}; }
+};
+
+// Between records the vector holds exactly what was written, so a caller may read it while
+// the writer lives; inside one, room is claimed ahead and trimmed when it ends.
+TEST(ProtocolCodec, WriterVectorHoldsExactlyWhatWasWrittenBetweenRecords) {
+    Bytes expected{0xAA, 0xBB};
+    const auto put = [&expected](const void* p, std::size_t n) {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        expected.insert(expected.end(), b, b + n);
+    };
+    const std::uint32_t count = 300;
+    put(&count, 4);
+    for (std::uint16_t i = 0; i < 300; ++i) put(&i, 2);
+    const auto pad = [&expected] { expected.resize((expected.size() + 3) / 4 * 4, 0); };
+    expected.insert(expected.end(), {4, 0, 'c', 'a', 'f', 0xE9});
+    pad();
+    expected.push_back(0x5A);
+    expected.insert(expected.end(), 700, 0x11);
+    pad();
+    for (float f : {1.0f, 2.0f, 3.0f}) put(&f, 4);
+
+    Bytes out{0xAA};
+    Writer w(out);
+    w.scalar(std::uint8_t{0xBB});
+    EXPECT_EQ(out, (Bytes{0xAA, 0xBB}));
+    w.write(LongRecord{});
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(w.size(), out.size());
+    w.scalar(std::uint16_t{0x0102});
+    EXPECT_EQ(out.size(), expected.size() + 2);
+    w.align4();
+    EXPECT_EQ(out.size() % 4, 0u);
 }
 
 }  // namespace

@@ -94,11 +94,11 @@ struct Number {
     static constexpr bool kLenient = false;
 
     template <class T>
-    void put(Writer& w, const T& v) const {
+    [[gnu::always_inline]] void put(Writer& w, const T& v) const {
         w.scalar(detail::to_word<W>(v));
     }
     template <class T>
-    std::optional<T> get(Reader& r) const {
+    [[gnu::always_inline]] std::optional<T> get(Reader& r) const {
         auto word = r.scalar<W>();
         if (!word) return std::nullopt;
         return detail::from_word<T>(*word);
@@ -120,11 +120,11 @@ struct Whole {
     static constexpr bool kLenient = false;
 
     template <class T>
-    void put(Writer& w, const T& v) const {
+    [[gnu::always_inline]] void put(Writer& w, const T& v) const {
         w.write(v);
     }
     template <class T>
-    std::optional<T> get(Reader& r) const {
+    [[gnu::always_inline]] std::optional<T> get(Reader& r) const {
         return r.read<T>();
     }
 };
@@ -142,11 +142,12 @@ struct String16 {
     static constexpr bool kWritesAbsent = true;
     static constexpr bool kLenient = false;
 
-    void put(Writer& w, const std::string& v) const { write_string16(w, v); }
+    [[gnu::always_inline]] void put(Writer& w, const std::string& v) const { write_string16(w, v); }
     template <class T>
-    std::optional<T> get(Reader& r) const {
+    [[gnu::always_inline]] std::optional<T> get(Reader& r) const {
         return read_string16(r);
     }
+    bool get_into(Reader& r, std::string& out) const { return read_string16_into(r, out); }
 };
 
 inline constexpr String16 string16{};
@@ -159,9 +160,9 @@ struct PackedDataId {
     static constexpr bool kWritesAbsent = true;
     static constexpr bool kLenient = false;
 
-    void put(Writer& w, std::uint32_t v) const { write_packed_data_id(w, v, base); }
+    [[gnu::always_inline]] void put(Writer& w, std::uint32_t v) const { write_packed_data_id(w, v, base); }
     template <class T>
-    std::optional<T> get(Reader& r) const {
+    [[gnu::always_inline]] std::optional<T> get(Reader& r) const {
         return read_packed_data_id(r, base);
     }
 };
@@ -173,9 +174,9 @@ struct PackedClassId {
     static constexpr bool kWritesAbsent = true;
     static constexpr bool kLenient = false;
 
-    void put(Writer& w, std::uint32_t v) const { write_packed_wclass_id(w, v); }
+    [[gnu::always_inline]] void put(Writer& w, std::uint32_t v) const { write_packed_wclass_id(w, v); }
     template <class T>
-    std::optional<T> get(Reader& r) const {
+    [[gnu::always_inline]] std::optional<T> get(Reader& r) const {
         return read_packed_wclass_id(r);
     }
 };
@@ -201,7 +202,7 @@ struct List32 {
         if (!count) return std::nullopt;
         if (std::uint64_t{*count} * MinSize > r.remaining()) return std::nullopt;
         T list;
-        list.reserve(r.reserve_bound(*count, MinSize));
+        list.reserve(r.reserve_bound_for<typename T::value_type>(*count, MinSize));
         for (std::uint32_t i = 0; i < *count; ++i) {
             auto item = r.read<typename T::value_type>();
             if (!item) return std::nullopt;
@@ -235,6 +236,18 @@ struct Blob32 {
         }
         return T(bytes->begin(), bytes->end());
     }
+    bool get_into(Reader& r, Bytes& out) const {
+        const std::size_t start = r.cursor();
+        auto count = r.scalar<std::uint32_t>();
+        if (!count) return false;
+        auto bytes = r.bytes(*count);
+        if (!bytes) {
+            r.set_cursor(start);
+            return false;
+        }
+        out.assign(bytes->begin(), bytes->end());
+        return true;
+    }
 };
 
 inline constexpr Blob32 blob32{};
@@ -253,6 +266,9 @@ constexpr Lenient<Encoding> lenient(Encoding encoding) {
 
 }  // namespace wire
 
+// The runners and the encodings of single values are forced inline: a field list is a
+// long chain of them, and a call per field would cost more than the field itself.
+
 // Runs a field list as a writer.
 class FieldWriter {
 public:
@@ -261,19 +277,20 @@ public:
     explicit FieldWriter(Writer& w) : w_(w) {}
 
     template <class Enc, class T>
-    bool operator()(const Enc& enc, const T& field) {
+    [[gnu::always_inline]] bool operator()(const Enc& enc, const T& field) {
         return (*this)(enc, true, field);
     }
 
     template <class Enc, class T>
         requires(!vornacle_common::is_optional<T>::value)
-    bool operator()(const Enc& enc, bool selected, const T& field) {
+    [[gnu::always_inline]] bool operator()(const Enc& enc, bool selected, const T& field) {
         if (selected) enc.put(w_, field);
         return true;
     }
 
     template <class Enc, class T>
-    bool operator()(const Enc& enc, bool selected, const std::optional<T>& field, std::type_identity_t<T> absent = T{}) {
+    [[gnu::always_inline]] bool operator()(const Enc& enc, bool selected, const std::optional<T>& field,
+                                           std::type_identity_t<T> absent = T{}) {
         if (!selected) return true;
         if (field) {
             enc.put(w_, *field);
@@ -295,34 +312,67 @@ private:
 };
 
 // Runs a field list as a reader.
+//
+// By default a field the list does not select is left as it is, for a record that starts
+// from its defaults. A reader made with `Unselected::Reset` instead sets such a field (and a
+// lenient field that fails) back to empty: a record whose list covers all its members can
+// then be decoded over an earlier value where it lives, keeping the storage of the strings
+// and byte lists it reads again.
 class FieldReader {
 public:
     static constexpr bool kReading = true;
+    enum class Unselected { Keep, Reset };
 
-    explicit FieldReader(Reader& r) : r_(r) {}
+    explicit FieldReader(Reader& r, Unselected unselected = Unselected::Keep)
+        : r_(r), reset_(unselected == Unselected::Reset) {}
 
     template <class Enc, class T>
-    bool operator()(const Enc& enc, T& field) {
+    [[gnu::always_inline]] bool operator()(const Enc& enc, T& field) {
         return (*this)(enc, true, field);
     }
 
     template <class Enc, class T>
         requires(!vornacle_common::is_optional<T>::value)
-    bool operator()(const Enc& enc, bool selected, T& field) {
-        if (!selected) return true;
-        auto value = enc.template get<T>(r_);
-        if (!value) return Enc::kLenient;
-        field = std::move(*value);
-        return true;
+    [[gnu::always_inline]] bool operator()(const Enc& enc, bool selected, T& field) {
+        if (!selected) {
+            if (reset_) field = T{};
+            return true;
+        }
+        if constexpr (requires { enc.get_into(r_, field); }) {
+            if (enc.get_into(r_, field)) return true;
+        } else {
+            auto value = enc.template get<T>(r_);
+            if (value) {
+                field = std::move(*value);
+                return true;
+            }
+        }
+        if (reset_) field = T{};
+        return Enc::kLenient;
     }
 
     template <class Enc, class T>
-    bool operator()(const Enc& enc, bool selected, std::optional<T>& field, std::type_identity_t<T> = T{}) {
-        if (!selected) return true;
-        auto value = enc.template get<T>(r_);
-        if (!value) return Enc::kLenient;
-        field = std::move(*value);
-        return true;
+    [[gnu::always_inline]] bool operator()(const Enc& enc, bool selected, std::optional<T>& field,
+                                           std::type_identity_t<T> = T{}) {
+        if (!selected) {
+            if (reset_) field.reset();
+            return true;
+        }
+        if constexpr (requires(T& out) { enc.get_into(r_, out); }) {
+            // Into the value held, if any; a value made for the read goes again when it fails.
+            const bool was_empty = !field;
+            if (was_empty) field.emplace();
+            if (enc.get_into(r_, *field)) return true;
+            if (reset_ || was_empty) field.reset();
+        } else {
+            auto value = enc.template get<T>(r_);
+            if (value) {
+                field = std::move(*value);
+                return true;
+            }
+            if (reset_) field.reset();
+        }
+        return Enc::kLenient;
     }
 
     bool align4() {
@@ -334,6 +384,7 @@ public:
 
 private:
     Reader& r_;
+    bool reset_;
 };
 
 template <class T>

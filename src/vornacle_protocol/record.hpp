@@ -69,7 +69,7 @@ std::optional<std::vector<T>> read_counted(Reader& r, std::size_t min_size) {
     auto count = r.scalar<std::uint32_t>();
     if (!count) return std::nullopt;
     std::vector<T> items;
-    items.reserve(r.reserve_bound(*count, min_size));
+    items.reserve(r.reserve_bound_for<T>(*count, min_size));
     for (std::uint32_t i = 0; i < *count; ++i) {
         auto item = r.read<T>();
         if (!item) return std::nullopt;

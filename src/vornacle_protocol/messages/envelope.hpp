@@ -59,7 +59,8 @@ concept TakesEventHeader = requires(Reader& r, Guid g, std::uint32_t s) {
 
 // An alternative whose record travels in one of several wire forms (private or
 // public) names it as `Form`: a wrapper built from the record, holding it as its
-// member `update` or as its base.
+// member `update` or as its base. A form with `static bool unpack_into(Reader&, Record&)`
+// decodes straight into the record.
 template <class Alt>
 concept HasForm = requires { typename Alt::Form; };
 
@@ -118,7 +119,14 @@ template <class Alt, class Variant>
 bool read_alternative_into(Reader& r, const EventHeader& header, Variant& value) {
     Alt* alt = std::get_if<Alt>(&value);
     if (alt == nullptr) alt = &value.template emplace<Alt>();
-    if constexpr (HasForm<Alt>) {
+    if constexpr (HasForm<Alt> &&
+                  requires { { Alt::Form::unpack_into(r, alt->data) } -> std::same_as<bool>; }) {
+        // A form that decodes straight into the record.
+        const auto start = r.cursor();
+        if (Alt::Form::unpack_into(r, alt->data)) return true;
+        r.set_cursor(start);
+        return false;
+    } else if constexpr (HasForm<Alt>) {
         auto form = r.read<typename Alt::Form>();
         if (!form) return false;
         if constexpr (requires { form->update; }) {

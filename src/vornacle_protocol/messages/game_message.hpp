@@ -1,6 +1,9 @@
 // The game message: a 32-bit opcode and one payload record. Game actions (0xF7B1)
 // and game events (0xF7B0) carry envelopes of their own.
 //
+// The object description, by far the largest payload, is boxed so it does not widen
+// every message: reach it as `*alt.data` (it also converts to a const reference).
+//
 // `GameMessage::unpack` takes the whole received message, beginning at its opcode,
 // so that string alignment inside payloads counts from the opcode.
 #pragma once
@@ -83,9 +86,9 @@ inline constexpr std::uint32_t kCharacterDeleteOpcode = 0xF655;
     X(HearRangedSpeech, 0x2BC, HearRangedSpeechData)                                                        \
     X(EmoteText, 0x1E0, EmoteTextData)                                                                      \
     X(SoulEmote, 0x1E2, SoulEmoteData)                                                                      \
-    X(ObjectCreate, 0xF745, ObjectDescriptionData)                                                        \
+    X(ObjectCreate, 0xF745, Boxed<ObjectDescriptionData>)                                                 \
     X(PlayerCreate, 0xF746, PlayerCreateData)                                                               \
-    X(UpdateObject, 0xF7DB, ObjectDescriptionData)                                                        \
+    X(UpdateObject, 0xF7DB, Boxed<ObjectDescriptionData>)                                                 \
     X(ObjectDelete, 0xF747, ObjectDeleteData)                                                             \
     X(ObjDescEvent, 0xF625, ObjDescEventData)                                                             \
     X(ForceObjectDescSend, 0xF6EA, ForceObjectDescSendData)                                               \

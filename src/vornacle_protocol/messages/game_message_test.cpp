@@ -206,6 +206,16 @@ TEST(ProtocolGameMessage, DecodingIntoAReusedMessageMatchesAFreshDecode) {
         return GameMessage{GameMessage::GameEvent{GameEventMessage{Guid{0x50000001}, 2, GameEvent{GameEvent::PlayerDescription{d}}}}};
     };
     const GameMessage speech{GameMessage::HearSpeech{HearSpeechData{"Well met", 0x80001000, "Guard", 2}}};
+    UpdatePositionData moving;
+    moving.guid = Guid{0x80001000};
+    moving.pos.flags = UpdatePositionFlag::HAS_VELOCITY | UpdatePositionFlag::HAS_PLACEMENT_ID;
+    moving.pos.pos = vornacle_common::WorldPosition{0x12340011, {1, 2, 3}, {1, 0.5f, 0.25f, 0.125f}};
+    moving.pos.velocity = vornacle_common::Vector3{4, 5, 6};
+    moving.pos.placement_id = 7;
+    UpdatePositionData still;
+    still.guid = Guid{0x80001001};
+    still.pos.flags = UpdatePositionFlag::ORIENTATION_HAS_NO_X | UpdatePositionFlag::ORIENTATION_HAS_NO_Y;
+    still.pos.pos = vornacle_common::WorldPosition{0x12340012, {1, 2, 3}, {1, 0, 0, 0.5f}};
     Bytes cut = to_bytes(speech);
     cut.resize(cut.size() - 4);
 
@@ -213,6 +223,7 @@ TEST(ProtocolGameMessage, DecodingIntoAReusedMessageMatchesAFreshDecode) {
         to_bytes(GameMessage{GameMessage::ObjectCreate{full}}), to_bytes(GameMessage{GameMessage::ObjectCreate{bare}}),
         to_bytes(speech), to_bytes(event(rich)), to_bytes(event(plain)), concat({u32(0x12345678), {9, 9}}),
         cut, to_bytes(GameMessage{GameMessage::UpdateObject{full}}), to_bytes(speech), u32(kCharacterDeleteOpcode),
+        to_bytes(GameMessage{GameMessage::UpdatePosition{moving}}), to_bytes(GameMessage{GameMessage::UpdatePosition{still}}),
     };
     GameMessage reused;
     for (std::size_t i = 0; i < stream.size(); ++i) {
@@ -227,9 +238,10 @@ TEST(ProtocolGameMessage, DecodingIntoAReusedMessageMatchesAFreshDecode) {
     }
 }
 
-// The player description is boxed: it does not set the size of every message.
+// The player and object descriptions are boxed: they do not set the size of every message.
 TEST(ProtocolGameMessage, LargePayloadsAreBoxed) {
     EXPECT_LT(sizeof(GameEvent), sizeof(PlayerDescriptionEventData));
+    EXPECT_LT(sizeof(GameMessage), sizeof(ObjectDescriptionData));
     const GameEvent::PlayerDescription empty{};
     EXPECT_EQ(*empty.data, PlayerDescriptionEventData{});  // reads as a default record without allocating
     GameEvent::PlayerDescription copy = empty;

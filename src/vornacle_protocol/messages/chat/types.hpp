@@ -14,6 +14,7 @@
 #include "vornacle_common/describe.hpp"
 #include "vornacle_common/numbered_enum.hpp"
 #include "vornacle_protocol/codec.hpp"
+#include "vornacle_protocol/fields.hpp"
 
 namespace vornacle_protocol {
 
@@ -113,9 +114,12 @@ struct HearSpeechData {
     std::string sender_name;
     std::uint32_t chat_type = 0;
 
-    void pack(Writer& w) const;
-    static std::optional<HearSpeechData> unpack(Reader& r);
-    friend bool operator==(const HearSpeechData&, const HearSpeechData&) = default;
+    template <class Io, class Self>
+    static bool fields(Io& io, Self& d) {
+        return io(wire::string16, d.message) && io(wire::string16, d.sender_name) && io(wire::u32, d.sender) &&
+               io(wire::u32, d.chat_type);
+    }
+    VORNACLE_FIELD_RECORD(HearSpeechData)
 };
 VORNACLE_DESCRIBE(HearSpeechData, message, sender, sender_name, chat_type)
 
@@ -126,9 +130,12 @@ struct HearRangedSpeechData {
     float range = 0;
     std::uint32_t chat_type = 0;
 
-    void pack(Writer& w) const;
-    static std::optional<HearRangedSpeechData> unpack(Reader& r);
-    friend bool operator==(const HearRangedSpeechData&, const HearRangedSpeechData&) = default;
+    template <class Io, class Self>
+    static bool fields(Io& io, Self& d) {
+        return io(wire::string16, d.message) && io(wire::string16, d.sender_name) && io(wire::u32, d.sender) &&
+               io(wire::f32, d.range) && io(wire::u32, d.chat_type);
+    }
+    VORNACLE_FIELD_RECORD(HearRangedSpeechData)
 };
 VORNACLE_DESCRIBE(HearRangedSpeechData, message, sender_name, sender, range, chat_type)
 
@@ -138,9 +145,11 @@ struct EmoteTextData {
     std::string sender_name;
     std::string text;
 
-    void pack(Writer& w) const;
-    static std::optional<EmoteTextData> unpack(Reader& r);
-    friend bool operator==(const EmoteTextData&, const EmoteTextData&) = default;
+    template <class Io, class Self>
+    static bool fields(Io& io, Self& d) {
+        return io(wire::u32, d.sender) && io(wire::string16, d.sender_name) && io(wire::string16, d.text);
+    }
+    VORNACLE_FIELD_RECORD(EmoteTextData)
 };
 VORNACLE_DESCRIBE(EmoteTextData, sender, sender_name, text)
 
@@ -150,9 +159,11 @@ struct SoulEmoteData {
     std::string sender_name;
     std::string text;
 
-    void pack(Writer& w) const;
-    static std::optional<SoulEmoteData> unpack(Reader& r);
-    friend bool operator==(const SoulEmoteData&, const SoulEmoteData&) = default;
+    template <class Io, class Self>
+    static bool fields(Io& io, Self& d) {
+        return io(wire::u32, d.sender) && io(wire::string16, d.sender_name) && io(wire::string16, d.text);
+    }
+    VORNACLE_FIELD_RECORD(SoulEmoteData)
 };
 VORNACLE_DESCRIBE(SoulEmoteData, sender, sender_name, text)
 
@@ -161,9 +172,11 @@ struct ServerMessageData {
     std::string message;
     std::uint32_t chat_type = 0;
 
-    void pack(Writer& w) const;
-    static std::optional<ServerMessageData> unpack(Reader& r);
-    friend bool operator==(const ServerMessageData&, const ServerMessageData&) = default;
+    template <class Io, class Self>
+    static bool fields(Io& io, Self& d) {
+        return io(wire::string16, d.message) && io(wire::u32, d.chat_type);
+    }
+    VORNACLE_FIELD_RECORD(ServerMessageData)
 };
 VORNACLE_DESCRIBE(ServerMessageData, message, chat_type)
 

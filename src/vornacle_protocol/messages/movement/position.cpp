@@ -47,40 +47,57 @@ void PositionPack::pack(Writer& w) const {
     w.scalar(force_position_sequence);
 }
 
-std::optional<PositionPack> PositionPack::unpack(Reader& r) {
-    if (r.remaining() < 20) return std::nullopt;
-    PositionPack p;
-    p.flags = F::from_bits(*r.scalar<std::uint32_t>());
-    p.pos.landblock_id = *r.scalar<std::uint32_t>();
-    p.pos.coords = *r.read<Vector3>();
+bool PositionPack::unpack_into(Reader& r, PositionPack& p) {
+    const std::uint8_t* head = r.take(20);
+    if (head == nullptr) return false;
+    p.flags = F::from_bits(detail::load<std::uint32_t>(head));
+    p.pos.landblock_id = detail::load<std::uint32_t>(head + 4);
+    p.pos.coords = detail::load_vector3(head + 8);
 
-    auto component = [&](F::Flag omitted, float& out) {
-        if (p.flags.contains(omitted)) return true;
-        auto value = r.scalar<float>();
-        if (!value) return false;
-        out = *value;
-        return true;
-    };
+    // What follows has a length the flags fix (the rotation components present, velocity,
+    // placement, the sequences), so it is checked once.
+    constexpr F::Flag kOmitted[] = {F::ORIENTATION_HAS_NO_W, F::ORIENTATION_HAS_NO_X, F::ORIENTATION_HAS_NO_Y,
+                                    F::ORIENTATION_HAS_NO_Z};
+    std::size_t rest = 8;
+    for (const F::Flag flag : kOmitted) rest += p.flags.contains(flag) ? 0 : 4;
+    if (p.flags.contains(F::HAS_VELOCITY)) rest += 12;
+    if (p.flags.contains(F::HAS_PLACEMENT_ID)) rest += 4;
+    const std::uint8_t* at = r.take(rest);
+    if (at == nullptr) return false;
+
     auto& q = p.pos.rotation;
-    if (!component(F::ORIENTATION_HAS_NO_W, q.w) || !component(F::ORIENTATION_HAS_NO_X, q.x) ||
-        !component(F::ORIENTATION_HAS_NO_Y, q.y) || !component(F::ORIENTATION_HAS_NO_Z, q.z)) {
-        return std::nullopt;
+    float* const components[] = {&q.w, &q.x, &q.y, &q.z};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (p.flags.contains(kOmitted[i])) {
+            *components[i] = 0;
+        } else {
+            *components[i] = detail::load<float>(at);
+            at += 4;
+        }
     }
+    p.velocity.reset();
     if (p.flags.contains(F::HAS_VELOCITY)) {
-        p.velocity = r.read<Vector3>();
-        if (!p.velocity) return std::nullopt;
+        p.velocity = detail::load_vector3(at);
+        at += 12;
     }
+    p.placement_id.reset();
     if (p.flags.contains(F::HAS_PLACEMENT_ID)) {
-        p.placement_id = r.scalar<std::uint32_t>();
-        if (!p.placement_id) return std::nullopt;
+        p.placement_id = detail::load<std::uint32_t>(at);
+        at += 4;
     }
-    auto seq = read_sequences(r);
-    if (!seq) return std::nullopt;
-    p.instance_sequence = seq->a;
-    p.position_sequence = seq->b;
-    p.teleport_sequence = seq->c;
-    p.force_position_sequence = seq->d;
-    return p;
+    p.instance_sequence = detail::load<std::uint16_t>(at);
+    p.position_sequence = detail::load<std::uint16_t>(at + 2);
+    p.teleport_sequence = detail::load<std::uint16_t>(at + 4);
+    p.force_position_sequence = detail::load<std::uint16_t>(at + 6);
+    return true;
+}
+
+std::optional<PositionPack> PositionPack::unpack(Reader& r) {
+    const std::size_t start = r.cursor();
+    std::optional<PositionPack> p(std::in_place);
+    if (unpack_into(r, *p)) return p;
+    r.set_cursor(start);
+    return std::nullopt;
 }
 
 // --- UpdatePositionData ------------------------------------------------------
@@ -90,12 +107,21 @@ void UpdatePositionData::pack(Writer& w) const {
     w.write(pos);
 }
 
+bool UpdatePositionData::unpack_into(Reader& r, UpdatePositionData& out) {
+    const std::size_t start = r.cursor();
+    const auto guid = r.read<Guid>();
+    if (guid && PositionPack::unpack_into(r, out.pos)) {
+        out.guid = *guid;
+        return true;
+    }
+    r.set_cursor(start);
+    return false;
+}
+
 std::optional<UpdatePositionData> UpdatePositionData::unpack(Reader& r) {
-    auto guid = r.read<Guid>();
-    if (!guid) return std::nullopt;
-    auto pos = r.read<PositionPack>();
-    if (!pos) return std::nullopt;
-    return UpdatePositionData{*guid, *pos};
+    std::optional<UpdatePositionData> u(std::in_place);
+    if (!unpack_into(r, *u)) return std::nullopt;
+    return u;
 }
 
 // --- Private and public position updates --------------------------------------

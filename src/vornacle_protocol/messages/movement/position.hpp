@@ -33,6 +33,8 @@ struct PositionPack {
 
     void pack(Writer& w) const;
     static std::optional<PositionPack> unpack(Reader& r);
+    // The same into `out`; on failure `out` is valid but unspecified.
+    static bool unpack_into(Reader& r, PositionPack& out);
     friend bool operator==(const PositionPack&, const PositionPack&) = default;
 };
 VORNACLE_DESCRIBE(PositionPack, flags, pos, velocity, placement_id, instance_sequence, position_sequence,
@@ -45,6 +47,8 @@ struct UpdatePositionData {
 
     void pack(Writer& w) const;
     static std::optional<UpdatePositionData> unpack(Reader& r);
+    // The same into `out`; on failure `out` is valid but unspecified.
+    static bool unpack_into(Reader& r, UpdatePositionData& out);
     friend bool operator==(const UpdatePositionData&, const UpdatePositionData&) = default;
 };
 VORNACLE_DESCRIBE(UpdatePositionData, guid, pos)

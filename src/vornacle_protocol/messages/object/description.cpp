@@ -50,18 +50,23 @@ void ObjectDescriptionData::pack(Writer& w) const {
     public_weenie_desc.pack_fields(w);
 }
 
+bool ObjectDescriptionData::unpack_into(Reader& r, ObjectDescriptionData& out) {
+    const std::size_t start = r.cursor();
+    // The physics list covers every physics member, so resetting what it does not select
+    // leaves nothing of an earlier value behind.
+    FieldReader io(r, FieldReader::Unselected::Reset);
+    const auto guid = r.read<Guid>();
+    if (guid && ModelData::unpack_into(r, out.model_data) && physics_fields(io, out) &&
+        PublicWeenieDescription::unpack_fields_into(r, *guid, out.public_weenie_desc)) {
+        return true;
+    }
+    r.set_cursor(start);
+    return false;
+}
+
 std::optional<ObjectDescriptionData> ObjectDescriptionData::unpack(Reader& r) {
-    ObjectDescriptionData d;
-    auto guid = r.read<Guid>();
-    if (!guid) return std::nullopt;
-    auto model = r.read<ModelData>();
-    if (!model) return std::nullopt;
-    d.model_data = std::move(*model);
-    FieldReader io(r);
-    if (!physics_fields(io, d)) return std::nullopt;
-    auto weenie = PublicWeenieDescription::unpack_fields(r, *guid);
-    if (!weenie) return std::nullopt;
-    d.public_weenie_desc = std::move(*weenie);
+    std::optional<ObjectDescriptionData> d(std::in_place);
+    if (!unpack_into(r, *d)) return std::nullopt;
     return d;
 }
 

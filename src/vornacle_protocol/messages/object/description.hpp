@@ -63,6 +63,9 @@ struct ObjectDescriptionData {
 
     void pack(Writer& w) const;
     static std::optional<ObjectDescriptionData> unpack(Reader& r);
+    // The same, decoded into `out` where it lives, reusing the storage it holds; on failure
+    // `out` is valid but unspecified and the cursor is restored.
+    static bool unpack_into(Reader& r, ObjectDescriptionData& out);
     friend bool operator==(const ObjectDescriptionData&, const ObjectDescriptionData&) = default;
 };
 VORNACLE_DESCRIBE(ObjectDescriptionData, model_data, physics_flags, physics_state, movement_data, autonomous_movement,

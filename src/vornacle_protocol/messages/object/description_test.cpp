@@ -149,6 +149,19 @@ TEST(ProtocolObjectDescription, EveryPhysicsFieldInWireOrder) {
         ASSERT_EQ(t.read<ObjectDescriptionData>(), std::nullopt) << n;
         ASSERT_EQ(t.cursor(), 0u) << n;
     }
+
+    // Decoded over this record where it lives (given appearance lists too), a bare one
+    // leaves nothing of it behind.
+    ObjectDescriptionData reused = d;
+    reused.model_data = ModelData{ModelData::kListsHeader, {1, 1, 1}, kPaletteIdBase + 5, {{kPaletteIdBase + 6, 0, 8}},
+                                  {{1, kTextureIdBase + 2, kTextureIdBase + 3}}, {{2, kModelIdBase + 4}}};
+    reused.public_weenie_desc.plural_name = "xs";
+    const ObjectDescriptionData bare = minimal(P{});
+    const Bytes bare_bytes = to_bytes(bare);
+    Reader again(bare_bytes);
+    ASSERT_TRUE(ObjectDescriptionData::unpack_into(again, reused));
+    EXPECT_EQ(reused, bare);
+    EXPECT_EQ(again.remaining(), 0u);
 }
 
 TEST(ProtocolObjectDescription, AbsentSelectedValues) {

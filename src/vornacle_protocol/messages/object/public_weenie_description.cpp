@@ -120,14 +120,21 @@ void PublicWeenieDescription::pack_fields(Writer& w) const {
     weenie_fields(io, *this);
 }
 
-std::optional<PublicWeenieDescription> PublicWeenieDescription::unpack_fields(Reader& r, Guid guid) {
+bool PublicWeenieDescription::unpack_fields_into(Reader& r, Guid guid, PublicWeenieDescription& out) {
     const std::size_t start = r.cursor();
-    PublicWeenieDescription d;
-    d.guid = guid;
-    FieldReader io(r);
-    if (weenie_fields(io, d)) return d;
+    out.guid = guid;
+    // The list covers every member but the guid, so resetting what it does not select
+    // leaves nothing of an earlier value behind.
+    FieldReader io(r, FieldReader::Unselected::Reset);
+    if (weenie_fields(io, out)) return true;
     r.set_cursor(start);
-    return std::nullopt;
+    return false;
+}
+
+std::optional<PublicWeenieDescription> PublicWeenieDescription::unpack_fields(Reader& r, Guid guid) {
+    std::optional<PublicWeenieDescription> d(std::in_place);
+    if (!unpack_fields_into(r, guid, *d)) return std::nullopt;
+    return d;
 }
 
 }  // namespace vornacle_protocol

@@ -107,6 +107,9 @@ struct PublicWeenieDescription {
     // Everything after the guid, which the caller has read; the cursor stays where it
     // was when the description fails.
     static std::optional<PublicWeenieDescription> unpack_fields(Reader& r, Guid guid);
+    // The same into `out`, reusing the storage it holds; on failure `out` is valid but
+    // unspecified and the cursor is where it was.
+    static bool unpack_fields_into(Reader& r, Guid guid, PublicWeenieDescription& out);
 
     friend bool operator==(const PublicWeenieDescription&, const PublicWeenieDescription&) = default;
 };

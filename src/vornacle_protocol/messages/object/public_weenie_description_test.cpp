@@ -215,6 +215,14 @@ TEST(ProtocolWeenieDescription, EveryFieldRoundTripsInWireOrder) {
         ASSERT_FALSE(ok) << n;
         ASSERT_EQ(r.cursor(), 4u) << n;
     }
+
+    // Decoded over this record where it lives, a bare one leaves nothing of it behind.
+    PublicWeenieDescription reused = d;
+    const Bytes bare = pack_with_guid(basic(7));
+    Reader r(bare);
+    r.read<Guid>();
+    ASSERT_TRUE(PublicWeenieDescription::unpack_fields_into(r, Guid{0x80000001}, reused));
+    EXPECT_EQ(reused, basic(7));
 }
 
 TEST(ProtocolWeenieDescription, NarrowValuesKeepTheirLowBits) {

@@ -45,21 +45,31 @@ void ModelData::pack(Writer& w) const {
     w.align4();
 }
 
-std::optional<ModelData> ModelData::unpack(Reader& r) {
-    if (r.remaining() < 4) return std::nullopt;
-    ModelData d;
-    d.header = *r.scalar<std::uint8_t>();
-    for (auto& byte : d.extra) byte = *r.scalar<std::uint8_t>();
+bool ModelData::unpack_into(Reader& r, ModelData& d) {
+    const std::uint8_t* head = r.take(4);
+    if (head == nullptr) return false;
+    d.header = head[0];
+    d.extra = {head[1], head[2], head[3]};
+    d.palette_id.reset();
+    d.sub_palettes.clear();
+    d.texture_changes.clear();
+    d.model_changes.clear();
     if (d.header == kListsHeader) {
         const auto [palettes, textures, models] = d.extra;
         if (palettes != 0) d.palette_id = read_packed_data_id(r, kPaletteIdBase);
         // Packed ids may run short without failing, so the fixed bytes bound the entries.
         if (!read_list(r, palettes, 2, d.sub_palettes) || !read_list(r, textures, 1, d.texture_changes) ||
             !read_list(r, models, 1, d.model_changes)) {
-            return std::nullopt;
+            return false;
         }
     }
     r.align4();
+    return true;
+}
+
+std::optional<ModelData> ModelData::unpack(Reader& r) {
+    std::optional<ModelData> d(std::in_place);
+    if (!unpack_into(r, *d)) return std::nullopt;
     return d;
 }
 

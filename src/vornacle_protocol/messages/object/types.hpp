@@ -73,6 +73,8 @@ struct ModelData {
     // Ends 4-byte aligned.
     void pack(Writer& w) const;
     static std::optional<ModelData> unpack(Reader& r);
+    // The same into `out`, reusing its lists; on failure `out` is valid but unspecified.
+    static bool unpack_into(Reader& r, ModelData& out);
     friend bool operator==(const ModelData&, const ModelData&) = default;
 };
 VORNACLE_DESCRIBE(ModelData, header, extra, palette_id, sub_palettes, texture_changes, model_changes)

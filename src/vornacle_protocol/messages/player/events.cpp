@@ -2,6 +2,7 @@
 #include "vornacle_protocol/messages/player/events.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "vornacle_protocol/record.hpp"
@@ -85,6 +86,7 @@ bool read_properties(Reader& r, std::uint32_t flags, PlayerDescriptionEventData&
 bool read_attributes(Reader& r, vornacle_common::FlatMap<std::uint32_t, Attribute>& out) {
     const auto mask = r.scalar<std::uint32_t>();
     if (!mask) return false;
+    out.reserve(static_cast<std::size_t>(std::popcount(*mask & ((1u << kLastAttribute) - 1))));
     for (std::uint32_t key = 1; key <= kLastAttribute; ++key) {
         if (!(*mask & (1u << (key - 1)))) continue;
         const bool vital = key >= kFirstVital;
@@ -105,7 +107,7 @@ bool read_skills(Reader& r, vornacle_common::FlatMap<std::uint32_t, CreatureSkil
     const auto count = *r.scalar<std::uint16_t>();
     r.scalar<std::uint16_t>();
     std::vector<std::pair<std::uint32_t, CreatureSkill>> skills;
-    skills.reserve(r.reserve_bound(count, CreatureSkill::kWireSize));
+    skills.reserve(r.reserve_bound_for<std::pair<std::uint32_t, CreatureSkill>>(count, CreatureSkill::kWireSize));
     for (std::size_t i = 0; i < count; ++i) {
         auto skill = r.read<CreatureSkill>();
         if (!skill) return false;
@@ -120,9 +122,14 @@ bool read_enchantments(Reader& r, std::vector<Enchantment>& out) {
     if (!mask) return false;
     for (const std::uint32_t list : kEnchantmentLists) {
         if (!(*mask & list)) continue;
-        auto items = read_counted<Enchantment>(r, Enchantment::kFixedSize);
-        if (!items) return false;
-        out.insert(out.end(), items->begin(), items->end());
+        const auto count = r.scalar<std::uint32_t>();
+        if (!count) return false;
+        out.reserve(out.size() + r.reserve_bound_for<Enchantment>(*count, Enchantment::kFixedSize));
+        for (std::uint32_t i = 0; i < *count; ++i) {
+            auto item = r.read<Enchantment>();
+            if (!item) return false;
+            out.push_back(*item);
+        }
     }
     // The single record never fails the description: a short one is just absent.
     if (*mask & kSingleEnchantment) {
@@ -133,6 +140,7 @@ bool read_enchantments(Reader& r, std::vector<Enchantment>& out) {
 
 bool read_spell_bars(Reader& r, std::uint32_t option_flags, std::vector<std::vector<std::uint32_t>>& out) {
     if (option_flags & kEightSpellBars) {
+        out.reserve(kSpellBarCount);
         for (std::size_t i = 0; i < kSpellBarCount; ++i) {
             auto bar = read_counted<std::uint32_t>(r, 4);
             if (!bar) return false;
@@ -365,7 +373,7 @@ std::optional<InventoryAndEquipped> read_inventory_and_equipped(Reader& r) {
     InventoryAndEquipped lists;
     const auto inventory_count = r.scalar<std::uint32_t>();
     if (!inventory_count || *inventory_count > kMaxDescribedObjects) return std::nullopt;
-    lists.inventory.reserve(r.reserve_bound(*inventory_count, 8));
+    lists.inventory.reserve(r.reserve_bound_for<InventoryEntry>(*inventory_count, 8));
     for (std::uint32_t i = 0; i < *inventory_count; ++i) {
         if (r.remaining() < 8) return std::nullopt;
         InventoryEntry entry{*r.read<Guid>(), *r.scalar<std::uint32_t>()};
@@ -374,7 +382,7 @@ std::optional<InventoryAndEquipped> read_inventory_and_equipped(Reader& r) {
     }
     const auto equipped_count = r.scalar<std::uint32_t>();
     if (!equipped_count || *equipped_count > kMaxDescribedObjects) return std::nullopt;
-    lists.equipped.reserve(r.reserve_bound(*equipped_count, 12));
+    lists.equipped.reserve(r.reserve_bound_for<EquippedObject>(*equipped_count, 12));
     for (std::uint32_t i = 0; i < *equipped_count; ++i) {
         if (r.remaining() < 12) return std::nullopt;
         EquippedObject entry;

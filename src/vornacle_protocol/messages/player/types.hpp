@@ -124,18 +124,27 @@ struct StatUpdateIn {
     }
 
     static std::optional<StatUpdateIn> unpack(Reader& r) {
+        std::optional<StatUpdateIn> in(std::in_place);
+        if (!unpack_into(r, in->update)) return std::nullopt;
+        return in;
+    }
+
+    // Decodes straight into the record where it lives; on failure `out` is valid but
+    // unspecified, and the cursor may have moved.
+    static bool unpack_into(Reader& r, T& out) {
         const auto sequence = r.scalar<std::uint8_t>();
-        if (!sequence) return std::nullopt;
+        if (!sequence) return false;
         std::optional<Guid> object_id;
         if constexpr (Form == StatForm::Public) {
             object_id = r.read<Guid>();
-            if (!object_id) return std::nullopt;
+            if (!object_id) return false;
         }
         auto update = T::unpack_fields(r);
-        if (!update) return std::nullopt;
-        update->sequence = *sequence;
-        (*update).*stat_object_id<T> = object_id;
-        return StatUpdateIn{std::move(*update)};
+        if (!update) return false;
+        out = std::move(*update);
+        out.sequence = *sequence;
+        out.*stat_object_id<T> = object_id;
+        return true;
     }
 
     friend bool operator==(const StatUpdateIn&, const StatUpdateIn&) = default;
