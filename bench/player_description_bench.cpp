@@ -3,30 +3,10 @@
 // beside memcpy of the same bytes. Decoding also counts its allocations.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
+#include "heap_counter.hpp"
 #include "vornacle_protocol/messages/player/events.hpp"
-
-// Counting allocations means replacing the global operators; GCC then sees malloc
-// paired with a delete it cannot match and warns where nothing is wrong.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -59,7 +39,7 @@ vp::Bytes message() {
 
 void BM_DecodePlayerDescription(benchmark::State& state) {
     const vp::Bytes bytes = message();
-    const std::size_t before = allocations.load();
+    const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         vp::Reader r(bytes, kHeader);
         auto d = vp::PlayerDescriptionEventData::unpack(r, vp::Guid{1}, 1);
@@ -68,7 +48,7 @@ void BM_DecodePlayerDescription(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
     state.counters["allocs/decode"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::allocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DecodePlayerDescription);
 
