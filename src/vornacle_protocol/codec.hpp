@@ -75,7 +75,7 @@ public:
 
     // A scalar; no value and an unchanged cursor when too few bytes remain.
     template <Scalar T>
-    std::optional<T> scalar() {
+    [[gnu::always_inline]] std::optional<T> scalar() {
         if (remaining() < sizeof(T)) return std::nullopt;
         T value;
         std::memcpy(&value, data_.data() + cursor_, sizeof(T));
@@ -94,7 +94,7 @@ public:
 
     // The next `count` bytes, consumed; null, with the cursor unchanged, when fewer remain.
     // A fixed-size record checks its length once and then reads from the pointer.
-    const std::uint8_t* take(std::size_t count) {
+    [[gnu::always_inline]] const std::uint8_t* take(std::size_t count) {
         if (remaining() < count) return nullptr;
         const std::uint8_t* at = data_.data() + cursor_;
         cursor_ += count;
@@ -148,7 +148,8 @@ private:
 
 // Appends to a caller's byte vector. Inside a record (`write`) the writer keeps its own
 // cursor into room it has claimed in the vector, so each scalar is a bounds check and a
-// store; the vector is trimmed to what was written when the outermost record ends. Between
+// store (forced inline: records are long chains of them); the vector is trimmed to what
+// was written when the outermost record ends. Between
 // records, and after `buffer()`, the vector holds exactly the bytes written so far, so a
 // caller may read it while the writer lives.
 class Writer {
@@ -166,14 +167,14 @@ public:
     std::size_t size() const { return cur_ != nullptr ? static_cast<std::size_t>(cur_ - out_.data()) : out_.size(); }
 
     template <Scalar T>
-    void scalar(T value) {
+    [[gnu::always_inline]] void scalar(T value) {
         fixed(sizeof(T), [value](std::uint8_t* at) { std::memcpy(at, &value, sizeof(T)); });
     }
 
     // A piece of exactly `n` bytes stored at once by `fill(std::uint8_t*)`: one bounds
     // check for a fixed-size record instead of one per field.
     template <class Fill>
-    void fixed(std::size_t n, Fill&& fill) {
+    [[gnu::always_inline]] void fixed(std::size_t n, Fill&& fill) {
         fill(claim(n));
         if (depth_ == 0) settle();
     }
@@ -217,8 +218,8 @@ private:
     // Marks the outermost record: the vector is trimmed to the written bytes when it ends.
     struct RecordScope {
         Writer& w;
-        explicit RecordScope(Writer& writer) : w(writer) { ++w.depth_; }
-        ~RecordScope() {
+        [[gnu::always_inline]] explicit RecordScope(Writer& writer) : w(writer) { ++w.depth_; }
+        [[gnu::always_inline]] ~RecordScope() {
             if (--w.depth_ == 0) w.settle();
         }
         RecordScope(const RecordScope&) = delete;
@@ -226,7 +227,7 @@ private:
     };
 
     // The next `n` bytes to write, counted as written.
-    std::uint8_t* claim(std::size_t n) {
+    [[gnu::always_inline]] std::uint8_t* claim(std::size_t n) {
         if (static_cast<std::size_t>(end_ - cur_) < n) [[unlikely]]
             grow(n);
         std::uint8_t* at = cur_;
@@ -237,7 +238,7 @@ private:
     // written, and the cursor and end point into it.
     void grow(std::size_t n);
     // Trims the vector to the written bytes and drops the cursor.
-    void settle() {
+    [[gnu::always_inline]] void settle() {
         if (cur_ == nullptr) return;
         out_.resize(static_cast<std::size_t>(cur_ - out_.data()));
         cur_ = end_ = nullptr;

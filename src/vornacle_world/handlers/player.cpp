@@ -115,7 +115,7 @@ bool handle_message(WorldState& world, const GameMessage& message, WorldEvents& 
                               return true;
                           },
                           [&](const GameMessage::ObjectCreate& m) {
-                              return is_player(world, m.data.public_weenie_desc.guid) && player_create(world, m.data);
+                              return is_player(world, m.data->public_weenie_desc.guid) && player_create(world, m.data);
                           },
                           [&](const GameMessage::UpdatePosition& m) {
                               return is_player(world, m.data.guid) && player_position(world, m.data.pos, events);
