@@ -75,7 +75,7 @@ public:
 
     // A scalar; no value and an unchanged cursor when too few bytes remain.
     template <Scalar T>
-    [[gnu::always_inline]] std::optional<T> scalar() {
+    std::optional<T> scalar() {
         if (remaining() < sizeof(T)) return std::nullopt;
         T value;
         std::memcpy(&value, data_.data() + cursor_, sizeof(T));
