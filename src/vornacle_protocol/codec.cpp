@@ -55,9 +55,11 @@ bool read_string16_into(Reader& r, std::string& out) {
     if (is_ascii(raw)) {
         // Emptied first, a string that must grow copies nothing of its earlier text.
         if (length > out.capacity()) out.clear();
-        out.resize_and_overwrite(length, [bytes](char* at, std::size_t n) {
-            if (n != 0) std::memcpy(at, bytes, n);
-            return n;
+        // The operation is handed the string's new capacity in some standard libraries,
+        // not the size asked for, so it copies and keeps `length` itself.
+        out.resize_and_overwrite(length, [bytes, length](char* at, std::size_t) {
+            if (length != 0) std::memcpy(at, bytes, length);
+            return length;
         });
     } else {
         out = vornacle_common::text::decode_game_text(raw);

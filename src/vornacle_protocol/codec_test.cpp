@@ -95,6 +95,25 @@ TEST(ProtocolCodec, String16RoundTripsWindows1252) {
     EXPECT_EQ(read_string16(r), text);
 }
 
+// Reading into a string that must grow: every length across the short-string and
+// doubling thresholds comes back exactly, into a fresh string and into one reused.
+TEST(ProtocolCodec, String16ReadsEveryLengthIntoFreshAndReusedStrings) {
+    std::string reused;
+    for (std::size_t n = 0; n <= 70; ++n) {
+        std::string text(n, 'x');
+        for (std::size_t i = 0; i < n; ++i) text[i] = static_cast<char>('a' + i % 26);
+        Bytes out;
+        Writer w(out);
+        write_string16(w, text);
+        Reader fresh(out);
+        EXPECT_EQ(read_string16(fresh), text) << n;
+        Reader again(out);
+        ASSERT_TRUE(read_string16_into(again, reused));
+        EXPECT_EQ(reused, text) << n;
+        EXPECT_EQ(again.cursor(), out.size());
+    }
+}
+
 TEST(ProtocolCodec, String16WritesReferencesAndPadsTheWholeBuffer) {
     Bytes out{0xAA};  // one byte already in the buffer
     Writer w(out);
