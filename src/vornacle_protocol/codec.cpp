@@ -10,8 +10,12 @@ void Writer::grow(std::size_t n) {
     const std::size_t written = size();
     // Inside a record, claim room for the fields that follow as well, so a claim is rare;
     // the vector's own growth keeps reallocation geometric. Between records claim only what
-    // is asked for, since it is trimmed at once.
-    const std::size_t room = depth_ != 0 ? std::max(n, kMinRoom) : n;
+    // is asked for, since it is trimmed at once. Room the caller reserved is used before the
+    // vector grows: a buffer reserved to its exact size (a datagram kept for retransmission)
+    // keeps that size.
+    const std::size_t spare = out_.capacity() - written;
+    const std::size_t ahead = spare >= n ? std::min(spare, kMinRoom) : kMinRoom;
+    const std::size_t room = depth_ != 0 ? std::max(n, ahead) : n;
     out_.resize(written + room);
     cur_ = out_.data() + written;
     end_ = out_.data() + out_.size();
