@@ -259,5 +259,26 @@ TEST(ProtocolCodec, WriterVectorHoldsExactlyWhatWasWrittenBetweenRecords) {
     EXPECT_EQ(out.size() % 4, 0u);
 }
 
+// A record written into a vector reserved to its exact size stays in that allocation, so a
+// kept buffer costs what it holds; one that outgrows the reservation still grows.
+TEST(ProtocolCodec, WriterFillsTheRoomACallerReservedBeforeGrowing) {
+    struct Words {
+        std::size_t n = 0;
+        void pack(Writer& w) const {
+            for (std::size_t i = 0; i < n; ++i) w.scalar(std::uint32_t{0x01020304});
+        }
+    };
+    Bytes out;
+    out.reserve(60);
+    const std::uint8_t* storage = out.data();
+    Writer w(out);
+    w.write(Words{15});
+    EXPECT_EQ(out.size(), 60u);
+    EXPECT_EQ(out.capacity(), 60u);
+    EXPECT_EQ(out.data(), storage);
+    w.write(Words{100});
+    EXPECT_EQ(out.size(), 460u);
+}
+
 }  // namespace
 }  // namespace vornacle_protocol
