@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "vornacle_common/testing/log_capture.hpp"
-#include "vornacle_core/testing/recording_client.hpp"
+#include "vornacle_core/client/testing/recording_client.hpp"
 
 namespace vornacle_core::client {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using vornacle_common::Guid;
 using vornacle_common::testing::LogCapture;
-using vornacle_core::testing::RecordingClient;
+using testing::RecordingClient;
 using vornacle_protocol::GameMessage;
 using C = ClientCommand;
 using V = ClientViewEvent;
@@ -85,11 +85,11 @@ TEST(CoreCharacterScreen, RequestsAwaitingAnAnswerAreSentAndMarkedPending) {
     };
     for (const Case& c : cases) {
         for (bool fails : {false, true}) {
-            RecordingClient client;
+            RecordingClient client{ClientState{ClientState::Connected{}}};
             client.transport->fail_sends = fails;
             LogCapture log{"vornacle_core::client::commands"};
             EXPECT_EQ(client.command(c.command).has_value(), !fails) << c.line;
-            EXPECT_EQ(client.messages(), fails ? std::vector<GameMessage>{} : std::vector<GameMessage>{c.sent});
+            EXPECT_EQ(client.take_messages(), fails ? std::vector<GameMessage>{} : std::vector<GameMessage>{c.sent});
             EXPECT_EQ(client.runtime.character_selection.pending_operation, c.pending);  // kept when the send fails
             EXPECT_TRUE(log.contains(spdlog::level::info, c.line)) << c.line;
             EXPECT_EQ(client.runtime.state, kConnected);
@@ -107,7 +107,7 @@ TEST(CoreCharacterScreen, SelectionSuspendsBodiesAndAsksOnceTheServerMovedOn) {
     ASSERT_TRUE(selection.result);
     EXPECT_EQ(selection.sent_when_server_answered, 0u);  // the wait left the executor to the other task
     EXPECT_LT(selection.took, 900ms);                     // and ended once the server moved on
-    EXPECT_EQ(client.messages(), std::vector<GameMessage>{enter_world_request(0x50000002)});
+    EXPECT_EQ(client.take_messages(), std::vector<GameMessage>{enter_world_request(0x50000002)});
     EXPECT_EQ(client.events(), (std::vector<V>{V{V::RuntimeBodiesReset{1}}, V{V::StatusChanged{kEntering}}}));
     EXPECT_EQ(client.runtime.state, kEntering);
     EXPECT_EQ(client.runtime.character_selection.selected_guid, 0x50000002u);
@@ -115,16 +115,16 @@ TEST(CoreCharacterScreen, SelectionSuspendsBodiesAndAsksOnceTheServerMovedOn) {
 }
 
 TEST(CoreCharacterScreen, SelectionAsksAfterASecondWhenTheServerNeverAnswers) {
-    RecordingClient client;
+    RecordingClient client{ClientState{ClientState::Connected{}}};
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(client.command({C::SelectCharacter{Guid{0x50000003}}}));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
-    EXPECT_EQ(client.messages(), std::vector<GameMessage>{enter_world_request(0x50000003)});
+    EXPECT_EQ(client.take_messages(), std::vector<GameMessage>{enter_world_request(0x50000003)});
     EXPECT_EQ(client.runtime.state, kEntering);
 }
 
 TEST(CoreCharacterScreen, FailedEnterWorldRequestLeavesTheClientEnteringTheWorld) {
-    RecordingClient client;
+    RecordingClient client{ClientState{ClientState::Connected{}}};
     client.transport->fail_sends = true;
     const Selection selection = select_while_server_answers(client, {C::SelectCharacter{Guid{0x50000003}}});
     EXPECT_FALSE(selection.result);
@@ -134,7 +134,7 @@ TEST(CoreCharacterScreen, FailedEnterWorldRequestLeavesTheClientEnteringTheWorld
 
 TEST(CoreCharacterScreen, EnteringWithTheSelectedCharacterNeedsASelection) {
     {
-        RecordingClient client;
+        RecordingClient client{ClientState{ClientState::Connected{}}};
         LogCapture log{"vornacle_core::client::commands"};
         ASSERT_TRUE(client.command({C::EnterWorldWithSelectedCharacter{}}));
         EXPECT_TRUE(client.sent->empty());
@@ -142,29 +142,29 @@ TEST(CoreCharacterScreen, EnteringWithTheSelectedCharacterNeedsASelection) {
         EXPECT_TRUE(log.records().empty());
         EXPECT_EQ(client.runtime.state, kConnected);
     }
-    RecordingClient client;
+    RecordingClient client{ClientState{ClientState::Connected{}}};
     client.runtime.character_selection.selected_guid = 0x50000004;
     LogCapture log{"vornacle_core::client::commands"};
     const Selection selection = select_while_server_answers(client, {C::EnterWorldWithSelectedCharacter{}});
     ASSERT_TRUE(selection.result);
-    EXPECT_EQ(client.messages(), std::vector<GameMessage>{enter_world_request(0x50000004)});
+    EXPECT_EQ(client.take_messages(), std::vector<GameMessage>{enter_world_request(0x50000004)});
     EXPECT_EQ(client.runtime.state, kEntering);
     EXPECT_TRUE(log.contains(spdlog::level::info, "Attempting to enter world with character: 0x50000004"));
 }
 
 TEST(CoreCharacterScreen, EnterWorldSendsTheGivenAccountAndChangesNothing) {
-    RecordingClient client;
+    RecordingClient client{ClientState{ClientState::Connected{}}};
     client.runtime.character_selection.selected_guid = 0x50000001;
     ASSERT_TRUE(client.command({C::EnterWorld{"other", Guid{0x50000002}}}));
     const GameMessage expected{GameMessage::CharacterEnterWorld{{Guid{0x50000002}, "other"}}};
-    EXPECT_EQ(client.messages(), std::vector<GameMessage>{expected});
+    EXPECT_EQ(client.take_messages(), std::vector<GameMessage>{expected});
     EXPECT_EQ(client.runtime.state, kConnected);
     EXPECT_EQ(client.runtime.character_selection.selected_guid, 0x50000001u);
     EXPECT_TRUE(client.events().empty());
 }
 
 TEST(CoreCharacterScreen, LoginSendsTheAccountAndPasswordOnlyInTheLoginPacket) {
-    RecordingClient client;
+    RecordingClient client{ClientState{ClientState::Connected{}}};
     LogCapture commands{"vornacle_core::client::commands"};
     ASSERT_TRUE(client.command({C::Login{"hunter2-secret"}}));
     ASSERT_EQ(client.sent->size(), 1u);
@@ -188,7 +188,7 @@ TEST(CoreCharacterScreen, DisconnectLogsOffOnlyInTheWorldThenSendsTheDisconnectP
 
         ASSERT_TRUE(client.command({C::Disconnect{}}));
         const std::vector<GameMessage> log_off{GameMessage{GameMessage::CharacterLogOff{}}};
-        EXPECT_EQ(client.messages(), state == kInWorld ? log_off : std::vector<GameMessage>{});
+        EXPECT_EQ(client.take_messages(), state == kInWorld ? log_off : std::vector<GameMessage>{});
         ASSERT_EQ(client.sent->size(), state == kInWorld ? 2u : 1u);
         const auto& bytes = client.sent->back().bytes;
         vornacle_protocol::Reader r(bytes);
@@ -232,7 +232,7 @@ TEST(CoreCharacterScreen, FailedLogOffDoesNotStopTheDisconnect) {
     client.runtime.session.transport = std::make_unique<FailingFirstSend>(client.sent);
     ASSERT_TRUE(client.command({C::Disconnect{}}));
     ASSERT_EQ(client.sent->size(), 1u);  // the disconnect packet alone
-    EXPECT_TRUE(client.messages().empty());
+    EXPECT_TRUE(client.take_messages().empty());
     EXPECT_EQ(client.runtime.state, ClientState{ClientState::Disconnected{}});
 }
 

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "vornacle_common/testing/log_capture.hpp"
-#include "vornacle_core/testing/recording_client.hpp"
+#include "vornacle_core/client/testing/recording_client.hpp"
 
 namespace vornacle_core::client {
 namespace {
 
 using vornacle_common::Guid;
 using vornacle_common::testing::LogCapture;
-using vornacle_core::testing::RecordingClient;
+using testing::RecordingClient;
 using C = ClientCommand;
 
 const std::vector<ClientState> kOutsideTheWorld{
@@ -96,7 +96,7 @@ TEST(CoreCommands, InitialViewStateIsAnsweredLocallyInEveryPhase) {
 }
 
 TEST(CoreCommands, FailedSendIsReturnedUnchangedWithoutAnActionResult) {
-    RecordingClient client;
+    RecordingClient client{ClientState{ClientState::Connected{}}};
     client.transport->fail_sends = true;
     const auto result = client.command({C::DeleteCharacter{2}});
     ASSERT_FALSE(result);

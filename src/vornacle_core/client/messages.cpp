@@ -364,7 +364,7 @@ asio::awaitable<Result<void>> ClientRuntime::send_game_action(GameAction action)
 }
 
 asio::awaitable<Result<void>> ClientRuntime::send_login_complete() {
-    co_return co_await send_game_action(GameAction{GameAction::LoginComplete{}});
+    return send_game_action(GameAction{GameAction::LoginComplete{}});
 }
 
 void ClientRuntime::set_state(ClientState next) {

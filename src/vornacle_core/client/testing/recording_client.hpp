@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "vornacle_core/client/builder.hpp"
+#include "vornacle_protocol/messages/transport/packet.hpp"
 #include "vornacle_session/testing/recording_transport.hpp"
 #include "vornacle_session/testing/run.hpp"
 
@@ -22,7 +23,12 @@ struct RecordingClient {
         runtime.session.transport = std::move(t);
     }
 
-    // Runs one command to its end.
+    // Runs one command through the runtime to its end.
+    Result<void> command(ClientCommand command) {
+        return vornacle_session::testing::run(runtime.handle_command(std::move(command)));
+    }
+
+    // Runs any awaitable to its end.
     template <class Awaitable>
     auto run(Awaitable awaitable) {
         return vornacle_session::testing::run(std::move(awaitable));
@@ -36,17 +42,28 @@ struct RecordingClient {
         return vornacle_session::testing::run(runtime.handle_message(payload));
     }
 
-    // The game messages sent since the last call, decoded from the datagrams, in order.
+    // The game messages sent since the last call, decoded from the datagrams that carry a
+    // fragment, in order (a login request or a disconnect packet carries none).
     std::vector<vornacle_protocol::GameMessage> take_messages() {
         std::vector<vornacle_protocol::GameMessage> out;
         for (; read < sent->size(); ++read) {
-            const auto& bytes = (*sent)[read].bytes;
-            constexpr std::size_t kHeaders = 20 + 16;  // packet header, then one fragment header
-            if (bytes.size() < kHeaders) {
-                ADD_FAILURE() << "a datagram without a fragment";
+            const std::span<const std::uint8_t> bytes((*sent)[read].bytes);
+            vornacle_protocol::Reader header_reader(bytes);
+            const auto header = vornacle_protocol::PacketHeader::unpack(header_reader);
+            if (!header) {
+                ADD_FAILURE() << "a datagram without a packet header";
                 continue;
             }
-            vornacle_protocol::Reader r(std::span<const std::uint8_t>(bytes).subspan(kHeaders));
+            if ((header->flags & vornacle_protocol::kPacketFragments) == 0) continue;
+            // Header, an acknowledgement when flagged, then the fragment header.
+            const std::size_t ack = (header->flags & vornacle_protocol::kPacketAcknowledgement) ? 4 : 0;
+            const std::size_t headers =
+                vornacle_protocol::PacketHeader::kSize + ack + vornacle_protocol::FragmentHeader::kSize;
+            if (bytes.size() < headers) {
+                ADD_FAILURE() << "a datagram cut short inside its headers";
+                continue;
+            }
+            vornacle_protocol::Reader r(bytes.subspan(headers));
             auto message = vornacle_protocol::GameMessage::unpack(r);
             if (!message) {
                 ADD_FAILURE() << "a datagram that does not decode";
