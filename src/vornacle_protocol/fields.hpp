@@ -355,7 +355,7 @@ public:
     [[gnu::always_inline]] bool operator()(const Enc& enc, bool selected, std::optional<T>& field,
                                            std::type_identity_t<T> = T{}) {
         if (!selected) {
-            if (reset_) field.reset();
+            if (reset_) clear(field);
             return true;
         }
         if constexpr (requires(T& out) { enc.get_into(r_, out); }) {
@@ -363,14 +363,14 @@ public:
             const bool was_empty = !field;
             if (was_empty) field.emplace();
             if (enc.get_into(r_, *field)) return true;
-            if (reset_ || was_empty) field.reset();
+            if (reset_ || was_empty) clear(field);
         } else {
             auto value = enc.template get<T>(r_);
             if (value) {
                 field = std::move(*value);
                 return true;
             }
-            if (reset_) field.reset();
+            if (reset_) clear(field);
         }
         return Enc::kLenient;
     }
@@ -383,6 +383,17 @@ public:
     Reader& reader() { return r_; }
 
 private:
+    // Emptied by assigning an empty one where that is a plain store: in a long list the
+    // compiler stops inlining `reset`, and a call per unselected field costs more than it.
+    template <class T>
+    [[gnu::always_inline]] static void clear(std::optional<T>& field) {
+        if constexpr (std::is_trivially_copyable_v<std::optional<T>>) {
+            field = std::optional<T>{};
+        } else {
+            field.reset();
+        }
+    }
+
     Reader& r_;
     bool reset_;
 };
