@@ -8,6 +8,7 @@
 
 #include "vornacle_common/log.hpp"
 #include "vornacle_common/overloaded.hpp"
+#include "vornacle_core/client/ready.hpp"
 #include "vornacle_core/client/runtime.hpp"
 
 namespace vornacle_core::client {
@@ -40,7 +41,6 @@ std::optional<ChatChannel> legacy_channel(K kind) {
 
 const char* on_off(bool set) { return set ? "on" : "off"; }
 
-asio::awaitable<Result<void>> succeed() { co_return Result<void>{}; }
 asio::awaitable<Result<void>> failed(vornacle_common::Error error) { co_return std::unexpected(std::move(error)); }
 
 // A line to a chat-server room: the request counter advances first, whatever follows.
@@ -79,19 +79,19 @@ asio::awaitable<Result<void>> channel_chat(ClientRuntime& rt, C::ChannelChat& co
     rt.emit_action_result(
         ActionResultSource::Client,
         {ActionResultReason::General{fmt::format("No supported chat transport is available for {}.", command.channel)}});
-    return succeed();
+    return ready_success();
 }
 
 asio::awaitable<Result<void>> promote(ClientRuntime& rt, std::uint32_t target) {
     if (!rt.world.fellowship) {
         log.warn(">>> Ignoring promote request because there is no active fellowship");
-        return succeed();
+        return ready_success();
     }
     const auto& members = rt.world.fellowship->members;
     const auto member = std::ranges::find(members, Guid{target}, &vornacle_world::FellowshipMemberState::guid);
     if (member == members.end()) {
         log.warn(">>> Ignoring promote request for 0x{:08X} because the player is not in the fellowship", target);
-        return succeed();
+        return ready_success();
     }
     log.info(">>> Promoting {} to party leader", member->name);
     return rt.send_game_action(GameAction{GameAction::FellowshipAssignNewLeader{{Guid{target}}}});
@@ -211,7 +211,7 @@ asio::awaitable<Result<void>> ClientRuntime::chat_and_social_command(ClientComma
                 return send({GameAction::PingRequest{}});
             },
             [&](C::SetFellowshipUpdatesSubscribed& c) {
-                if (!state.is<ClientState::InWorld>()) return succeed();
+                if (!state.is<ClientState::InWorld>()) return ready_success();
                 log.info(">>> Setting fellowship update subscription to {}", c.subscribed);
                 return send({GameAction::FellowshipUpdateRequest{{c.subscribed}}});
             },
@@ -223,7 +223,7 @@ asio::awaitable<Result<void>> ClientRuntime::chat_and_social_command(ClientComma
             },
             [&](C::ShowPartyStatus&) {
                 for (std::string& line : format_party_status_lines()) emit({ClientViewEvent::LogLine{std::move(line)}});
-                return succeed();
+                return ready_success();
             },
             [&](C::InviteToParty& c) {
                 log.info(">>> Inviting 0x{:08X} to party", c.target);
@@ -246,7 +246,7 @@ asio::awaitable<Result<void>> ClientRuntime::chat_and_social_command(ClientComma
                 log.info(">>> Revoking corpse permission from {}", c.player_name);
                 return send({GameAction::RemovePlayerPermission{{std::move(c.player_name)}}});
             },
-            [](auto&) { return succeed(); },  // routed elsewhere
+            [](auto&) { return ready_success(); },  // routed elsewhere
         },
         command.value);
 }

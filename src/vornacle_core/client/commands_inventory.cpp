@@ -7,6 +7,7 @@
 #include "vornacle_common/log.hpp"
 #include "vornacle_common/overloaded.hpp"
 #include "vornacle_core/client/equip_slots.hpp"
+#include "vornacle_core/client/ready.hpp"
 #include "vornacle_core/client/runtime.hpp"
 
 namespace vornacle_core::client {
@@ -18,8 +19,6 @@ const vornacle_common::Logger log{"vornacle_core::client::commands"};
 using vornacle_common::Guid;
 using vornacle_protocol::GameAction;
 using C = ClientCommand;
-
-asio::awaitable<Result<void>> succeed() { co_return Result<void>{}; }
 
 // Amounts travel signed on the wire; the command's 32 bits are kept as they are.
 std::int32_t wire_amount(std::uint32_t amount) { return static_cast<std::int32_t>(amount); }
@@ -170,7 +169,7 @@ asio::awaitable<Result<void>> ClientRuntime::inventory_command(ClientCommand com
                 for (std::uint32_t id : c.items) items.push_back(Guid{id});
                 return send({GameAction::SalvageItemsWith{{c.tool, std::move(items)}}});
             },
-            [](auto&) { return succeed(); },  // routed elsewhere
+            [](auto&) { return ready_success(); },  // routed elsewhere
         },
         command.value);
 }

@@ -4,6 +4,7 @@
 
 #include "vornacle_common/log.hpp"
 #include "vornacle_common/overloaded.hpp"
+#include "vornacle_core/client/ready.hpp"
 #include "vornacle_core/client/runtime.hpp"
 #include "vornacle_core/client/spell_cast.hpp"
 
@@ -16,8 +17,6 @@ const vornacle_common::Logger log{"vornacle_core::client::commands"};
 using vornacle_common::Guid;
 using vornacle_protocol::GameAction;
 using C = ClientCommand;
-
-asio::awaitable<Result<void>> succeed() { co_return Result<void>{}; }
 
 // The option changes locally only once the server has been told.
 asio::awaitable<Result<void>> set_character_option(ClientRuntime& rt, vornacle_common::CharacterOption option,
@@ -104,9 +103,9 @@ asio::awaitable<Result<void>> ClientRuntime::progression_command(ClientCommand c
                 if (const vornacle_world::Entity* entity = world.get_visible_entity(c.guid)) {
                     emit({ClientViewEvent::DebugSnapshot{*entity}});
                 }
-                return succeed();
+                return ready_success();
             },
-            [](auto&) { return succeed(); },  // routed elsewhere
+            [](auto&) { return ready_success(); },  // routed elsewhere
         },
         command.value);
 }

@@ -10,6 +10,7 @@
 
 #include "vornacle_common/log.hpp"
 #include "vornacle_common/overloaded.hpp"
+#include "vornacle_core/client/ready.hpp"
 #include "vornacle_core/client/runtime.hpp"
 
 namespace vornacle_core::client {
@@ -33,8 +34,6 @@ std::string opcode_text(std::span<const std::uint8_t> payload) {
     const std::uint32_t opcode = payload[0] | payload[1] << 8 | payload[2] << 16 | std::uint32_t{payload[3]} << 24;
     return fmt::format("0x{:08X}", opcode);
 }
-
-asio::awaitable<Result<void>> done() { co_return Result<void>{}; }
 
 }  // namespace
 
@@ -98,17 +97,17 @@ asio::awaitable<Result<void>> ClientRuntime::follow_world_event(const WorldEvent
         vornacle_common::overloaded{
             [&](const WE::PlayerPositionAccepted& e) {
                 movement.record_force_position_sequence(e.force_position_sequence);
-                return done();
+                return ready_success();
             },
             [&](const WE::PlayerAutonomousPositionAccepted& e) {
                 movement.record_autonomous_position_sequences(e.teleport_sequence, e.force_position_sequence,
                                                               e.server_control_sequence);
-                return done();
+                return ready_success();
             },
             [&](const WE::PlayerServerControlledMovement& e) {
                 return on_server_controlled_movement(e.movement, follow_ups);
             },
-            [](const auto&) { return done(); },
+            [](const auto&) { return ready_success(); },
         },
         event.value);
 }
@@ -127,30 +126,30 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_message(const GameMessage&
         vornacle_common::overloaded{
             [&](const GameMessage::CharacterList& m) {
                 on_character_list(m.data);
-                return done();
+                return ready_success();
             },
             [&](const GameMessage::CharacterCreateResponse& m) {
                 const auto pending = std::exchange(character_selection.pending_operation, std::nullopt);
                 emit({V::CharacterCreateResponse{pending, m.data}});
-                return done();
+                return ready_success();
             },
             [&](const GameMessage::CharacterDeleteResponse&) {
                 character_selection.pending_operation.reset();
                 emit({V::CharacterDeleteResponse{}});
-                return done();
+                return ready_success();
             },
             [&](const GameMessage::CharacterEnterWorldServerReady&) {
                 emit({V::CharacterEnterWorldServerReady{}});
-                return done();
+                return ready_success();
             },
             [&](const GameMessage::ServerMessage& m) {
                 emit({V::SystemMessage{ChatMessageTypeId::from(m.data.chat_type), m.data.message}});
-                return done();
+                return ready_success();
             },
             [&](const GameMessage::PlayerKilled& m) {
                 emit({V::CombatFeedback{
                     {CombatFeedback::PlayerKilled{m.data.death_message, m.data.victim_id, m.data.killer_id}}}});
-                return done();
+                return ready_success();
             },
             [&](const GameMessage::QuorinChat& m) {
                 const auto* line =
@@ -161,7 +160,7 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_message(const GameMessage&
                                                 vornacle_common::to_repr(m.data.dispatch_type)),
                         line->sender_name.str(), line->message.str()}});
                 }
-                return done();
+                return ready_success();
             },
             [&](const GameMessage::DddInterrogation&) {
                 return session.send_message(
@@ -170,42 +169,42 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_message(const GameMessage&
             [&](const GameMessage::CharacterError& m) {
                 const CharacterErrorKind kind = character_selection.handle_character_error(m.data.error_id);
                 emit_action_result(ActionResultSource::Wire, {ActionResultReason::Character{kind}});
-                return done();
+                return ready_success();
             },
             [&](const GameMessage::AccountBoot& m) {
                 std::string reason = character_selection.handle_boot_account(m.data.reason);
                 set_state({ClientState::Disconnected{}});
                 emit({V::AccountBooted{std::move(reason)}});
-                return done();
+                return ready_success();
             },
             [&](const GameMessage::GameAction& m) {
                 if (std::holds_alternative<GameAction::LoginComplete>(m.data.action.value)) {
                     set_state({ClientState::InWorld{}});
                 }
-                return done();
+                return ready_success();
             },
             [&](const GameMessage::GameEvent& m) { return react_to_event(m.data); },
             [&](const GameMessage::HearSpeech& m) {
                 const std::string& sender = m.data.sender_name;
                 emit({V::SpeechHeard{ChatMessageTypeId::from(m.data.chat_type), sender.empty() ? "You" : sender,
                                      m.data.message}});
-                return done();
+                return ready_success();
             },
             [&](const GameMessage::HearRangedSpeech& m) {
                 emit({V::SpeechHeard{ChatMessageTypeId::from(m.data.chat_type), m.data.sender_name, m.data.message}});
-                return done();
+                return ready_success();
             },
             [&](const GameMessage::EmoteText& m) {
                 emit({V::EmoteText{m.data.sender_name, m.data.text}});
-                return done();
+                return ready_success();
             },
             [&](const GameMessage::SoulEmote& m) {
                 emit({V::SoulEmote{m.data.sender_name, m.data.text}});
-                return done();
+                return ready_success();
             },
             [&](const GameMessage::PlayerCreate& m) { return on_player_create(m.data.guid); },
             [&](const GameMessage::PlayerTeleport& m) { return on_player_teleport(m.data.teleport_sequence); },
-            [](const auto&) { return done(); },
+            [](const auto&) { return ready_success(); },
         },
         message.value);
 }
@@ -213,41 +212,41 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_message(const GameMessage&
 asio::awaitable<Result<void>> ClientRuntime::react_to_event(const vornacle_protocol::GameEventMessage& message) {
     const auto combat = [&](CombatFeedback feedback) {
         emit({V::CombatFeedback{std::move(feedback)}});
-        return done();
+        return ready_success();
     };
     const auto system_text = [&](const std::string& text) {
         emit({V::SystemMessage{ChatMessageTypeId::from(kSystemChatType), text}});
-        return done();
+        return ready_success();
     };
     return std::visit(
         vornacle_common::overloaded{
             [&](const GameEvent::PlayerDescription&) {
                 if (state.is<ClientState::EnteringWorld>()) set_state({ClientState::InWorld{}});
-                return done();
+                return ready_success();
             },
             [&](const GameEvent::StartGame&) {
                 if (state.is<ClientState::EnteringWorld>()) set_state({ClientState::InWorld{}});
-                return done();
+                return ready_success();
             },
             [&](const GameEvent::PingResponse&) {
                 emit({V::PingResponse{}});
-                return done();
+                return ready_success();
             },
             [&](const GameEvent::Tell& e) {
                 emit({V::TellReceived{e.data.sender_name, e.data.message}});
-                return done();
+                return ready_success();
             },
             [&](const GameEvent::ChannelBroadcast& e) {
                 emit({V::ChannelMessage{ChatChannelInfo::legacy(e.data.channel), e.data.sender_name, e.data.message}});
-                return done();
+                return ready_success();
             },
             [&](const GameEvent::SetQuorinChatChannels& e) {
                 quorin_channels = e.data;
-                return done();
+                return ready_success();
             },
             [&](const GameEvent::CharacterConfirmationRequest& e) {
                 on_confirmation_request(e.data);
-                return done();
+                return ready_success();
             },
             [&](const GameEvent::CharacterConfirmationDone& e) { return on_confirmation_done(e.data); },
             [&](const GameEvent::PopupString& e) { return system_text(e.data.message); },
@@ -281,13 +280,13 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_event(const vornacle_proto
             [&](const GameEvent::WeenieError& e) {
                 note_busy_error(vornacle_protocol::code(e.data.error), std::nullopt);
                 emit_action_result(ActionResultSource::Wire, {ActionResultReason::Weenie{e.data.error, std::nullopt}});
-                return done();
+                return ready_success();
             },
             [&](const GameEvent::WeenieErrorWithString& e) {
                 note_busy_error(vornacle_protocol::code(e.data.error), e.data.parameter);
                 emit_action_result(ActionResultSource::Wire,
                                    {ActionResultReason::Weenie{e.data.error, e.data.parameter}});
-                return done();
+                return ready_success();
             },
             [&](const GameEvent::UseDone& e) {
                 finish_busy_operation_from_use_done(vornacle_protocol::code(e.data.error));
@@ -295,16 +294,16 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_event(const vornacle_proto
                     emit_action_result(ActionResultSource::Wire,
                                        {ActionResultReason::Weenie{e.data.error, std::nullopt}});
                 }
-                return done();
+                return ready_success();
             },
             [&](const GameEvent::InventoryServerSaveFailed& e) {
                 emit_action_result(ActionResultSource::Wire,
                                    {ActionResultReason::InventoryServerSaveFailed{e.data.item_guid, e.data.error}});
-                return done();
+                return ready_success();
             },
             [&](const GameEvent::QueryItemManaResponse& e) {
                 emit({V::ItemManaResponse{message.target, e.data.mana, e.data.success}});
-                return done();
+                return ready_success();
             },
             [&](const GameEvent::RegisterTrade& e) {
                 const Guid other = e.data.initiator == world.player.guid ? e.data.partner : e.data.initiator;
@@ -315,7 +314,7 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_event(const vornacle_proto
                 }
                 return system_text(fmt::format("Trade started with {}.", name));
             },
-            [](const auto&) { return done(); },
+            [](const auto&) { return ready_success(); },
         },
         message.event.value);
 }
