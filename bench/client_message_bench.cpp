@@ -1,17 +1,23 @@
 // Received messages through ClientRuntime::handle_message into a world that knows 1,000
 // and 100,000 objects: a mixed stream of object creates, positions, motion, stat updates
-// and chat. Beside it, on the same payloads, the two baselines that bound it: decoding
-// alone (the payload copied into the vector the runtime takes, then decoded), and the
-// world alone (the decoded messages applied to the same world without the runtime).
+// and chat. Beside it, on the same payloads, the baselines that bound it: decoding alone
+// (the payload copied into the vector the runtime takes, then decoded), the world alone
+// (the decoded messages applied to the same world without the runtime), and the two in
+// one loop, which is all the runtime has to do when no front end listens.
 //
 // One iteration is one message, so the reported time is the cost per message. The same
 // traffic into 1,000 and into 100,000 objects shows what the world's size costs; traffic
 // that churns through 10,000 objects of the large world shows what cold memory costs.
+//
+// Apart from the stream, objects the world does not know yet are created one by one, with
+// the allocations and heap each costs, beside a plain map that keeps what a create says.
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -123,24 +129,38 @@ GameMessage stream_message(std::uint32_t k, std::uint32_t objects, std::uint32_t
     }
 }
 
+GameMessage decode(const Bytes& payload) {
+    Reader r(payload);
+    auto m = GameMessage::unpack(r);
+    if (!m) std::abort();  // every message of the benchmarks must be decodable
+    return std::move(*m);
+}
+
+// A runtime in the world with the player placed and no other object known.
+std::unique_ptr<ClientRuntime> runtime_in_world() {
+    vornacle_common::set_log_level(spdlog::level::off);
+    std::unique_ptr<ClientRuntime> runtime(
+        new ClientRuntime(vornacle_core::client::build_test_client(ClientState{ClientState::InWorld{}})));
+    runtime->world.player.guid = kPlayer;
+    vornacle_world::Entity player;
+    player.guid = kPlayer;
+    player.position = object_position(0, 0.25f);
+    runtime->world.add_entity(player);
+    return runtime;
+}
+
 // A runtime in the world with the player placed and `objects` objects known, and the
 // payloads of one pass over `active` of them in both variants (so that every message
 // changes what it names), with their decoded messages.
 struct Scene {
-    ClientRuntime runtime = vornacle_core::client::build_test_client(ClientState{ClientState::InWorld{}});
+    std::unique_ptr<ClientRuntime> held = runtime_in_world();
+    ClientRuntime& runtime = *held;
     std::vector<Bytes> payloads;
     std::vector<GameMessage> decoded;
     std::size_t payload_bytes = 0;
     double heap_bytes_per_object = 0;
 
     Scene(std::uint32_t objects, std::uint32_t active) {
-        vornacle_common::set_log_level(spdlog::level::off);
-        runtime.world.player.guid = kPlayer;
-        vornacle_world::Entity player;
-        player.guid = kPlayer;
-        player.position = object_position(0, 0.25f);
-        runtime.world.add_entity(player);
-
         const std::int64_t heap_before = bench::live_bytes.load();
         for (std::uint32_t i = 0; i < objects; ++i) runtime.world.handle_message(object_create(i, 0.0f));
         heap_bytes_per_object = static_cast<double>(bench::live_bytes.load() - heap_before) / objects;
@@ -150,10 +170,7 @@ struct Scene {
             for (std::uint32_t k = 0; k < active * 10; ++k) {
                 payloads.push_back(to_bytes(stream_message(k, objects, variant)));
                 payload_bytes += payloads.back().size();
-                Reader r(payloads.back());
-                auto m = GameMessage::unpack(r);
-                if (!m) std::abort();  // the stream must be all decodable
-                decoded.push_back(std::move(*m));
+                decoded.push_back(decode(payloads.back()));
             }
         }
     }
@@ -182,8 +199,10 @@ void report(benchmark::State& state, const Scene& s, std::size_t allocations) {
     state.counters["heap B/object"] = s.heap_bytes_per_object;
 }
 
-// Baseline: what handle_message's caller and its decoding step do, and nothing else.
-void BM_DecodeOnly(benchmark::State& state) {
+// What handle_message's caller and its decoding step do: each payload in turn copied into
+// the vector the runtime takes and decoded; `then(scene, decoded)` does the rest.
+template <class Then>
+void run_decoded(benchmark::State& state, Then then) {
     Scene& s = scene(state);
     std::size_t i = 0;
     const std::size_t before = bench::allocations.load();
@@ -192,10 +211,15 @@ void BM_DecodeOnly(benchmark::State& state) {
         std::vector<std::uint8_t> payload(bytes.begin(), bytes.end());
         Reader r(payload);
         auto m = GameMessage::unpack(r);
-        benchmark::DoNotOptimize(m);
+        then(s, m);
         if (++i == s.payloads.size()) i = 0;
     }
     report(state, s, bench::allocations.load() - before);
+}
+
+// Baseline: the decoding alone.
+void BM_DecodeOnly(benchmark::State& state) {
+    run_decoded(state, [](Scene&, std::optional<GameMessage>& m) { benchmark::DoNotOptimize(m); });
 }
 BENCHMARK(BM_DecodeOnly)->Apply(sizes);
 
@@ -212,6 +236,17 @@ void BM_WorldHandleMessage(benchmark::State& state) {
     report(state, s, bench::allocations.load() - before);
 }
 BENCHMARK(BM_WorldHandleMessage)->Apply(sizes);
+
+// Baseline of the runtime without subscribers: the copy and decode of BM_DecodeOnly, then
+// the world of BM_WorldHandleMessage, in one loop.
+void BM_DecodeAndWorld(benchmark::State& state) {
+    run_decoded(state, [](Scene& s, std::optional<GameMessage>& m) {
+        if (!m) return;
+        auto events = s.runtime.world.handle_message(*m);
+        benchmark::DoNotOptimize(events);
+    });
+}
+BENCHMARK(BM_DecodeAndWorld)->Apply(sizes);
 
 // The whole road: copy, decode, the world, the view events, the runtime's reactions.
 // `subscribed` adds a front end that drains the view events after every message.
@@ -251,5 +286,92 @@ BENCHMARK(BM_RuntimeHandleMessage)->Apply(sizes);
 
 void BM_RuntimeHandleMessageSubscribed(benchmark::State& state) { run_runtime(state, true); }
 BENCHMARK(BM_RuntimeHandleMessageSubscribed)->Apply(sizes);
+
+// --- Creates of objects the world does not know yet ------------------------------------
+
+constexpr std::uint32_t kCreateBatch = 1'000;
+
+// The decoded creates of objects 0 to 999, as the stream's creates describe them.
+const std::vector<GameMessage>& new_object_creates() {
+    static const std::vector<GameMessage> creates = [] {
+        std::vector<GameMessage> out;
+        for (std::uint32_t i = 0; i < kCreateBatch; ++i) out.push_back(decode(to_bytes(object_create(i, 0.0f))));
+        return out;
+    }();
+    return creates;
+}
+
+// One iteration is one create into a store (made by `make`, owned by a unique_ptr) that
+// does not know the object. Each batch of 1,000 creates starts from a new store, built and
+// torn down outside the timing, so the store never holds more than a world of 1,000. The
+// allocations and the heap kept are counted over whole batches, so they include the
+// store's growth from empty.
+template <class Make, class Create>
+void run_creates(benchmark::State& state, Make make, Create create) {
+    const auto& creates = new_object_creates();
+    decltype(make()) store;
+    std::size_t next = creates.size();
+    std::size_t allocations = 0;
+    std::int64_t heap = 0;
+    std::size_t allocations_before = 0;
+    std::int64_t heap_before = 0;
+    const auto close_batch = [&] {
+        if (!store) return;
+        allocations += bench::allocations.load() - allocations_before;
+        heap += bench::live_bytes.load() - heap_before;
+    };
+    for (auto _ : state) {
+        if (next == creates.size()) {
+            state.PauseTiming();
+            close_batch();
+            store.reset();
+            store = make();
+            next = 0;
+            allocations_before = bench::allocations.load();
+            heap_before = bench::live_bytes.load();
+            state.ResumeTiming();
+        }
+        create(*store, creates[next++]);
+    }
+    close_batch();
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["allocs/create"] = static_cast<double>(allocations) / n;
+    state.counters["heap B/object"] = static_cast<double>(heap) / n;
+}
+
+void BM_WorldObjectCreate(benchmark::State& state) {
+    run_creates(state, runtime_in_world, [](ClientRuntime& runtime, const GameMessage& create) {
+        auto events = runtime.world.handle_message(create);
+        benchmark::DoNotOptimize(events);
+    });
+}
+BENCHMARK(BM_WorldObjectCreate);
+
+// Baseline: what a create says, kept under the object's guid in a node per object; the
+// least any store of objects keyed by guid allocates and keeps.
+struct PlainObject {
+    WorldPosition position;
+    Vector3 velocity;
+    std::string name;
+    std::uint32_t wcid = 0;
+    std::uint32_t icon_id = 0;
+};
+using PlainObjects = std::unordered_map<Guid, PlainObject>;
+
+void BM_PlainMapObjectCreate(benchmark::State& state) {
+    run_creates(
+        state, [] { return std::make_unique<PlainObjects>(); },
+        [](PlainObjects& objects, const GameMessage& create) {
+            const ObjectDescriptionData& d = *std::get<GameMessage::ObjectCreate>(create.value).data;
+            PlainObject& o = objects[d.public_weenie_desc.guid];
+            o.position = d.pos.value_or(WorldPosition{});
+            o.velocity = d.velocity.value_or(Vector3{});
+            o.name = d.public_weenie_desc.name.value_or("Unknown");
+            o.wcid = d.public_weenie_desc.wcid;
+            o.icon_id = d.public_weenie_desc.icon_id;
+            benchmark::DoNotOptimize(o);
+        });
+}
+BENCHMARK(BM_PlainMapObjectCreate);
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Decoding and re-encoding a mixed stream of received messages (object creates,
 // movement, chat, stat updates, a player description) beside three baselines on the same
 // bytes: memcpy, a minimal hand-written parser that returns owned strings and vectors,
-// and a minimal hand-written encoder of what that parser returns.
+// and a minimal hand-written encoder of what that parser returns. The parser runs in the
+// two forms decode has: into new output per message, and into output kept across
+// messages. Every benchmark counts its heap allocations per message.
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "heap_counter.hpp"
 #include "vornacle_common/log.hpp"
 #include "vornacle_protocol/messages/game_message.hpp"
 
@@ -86,8 +91,18 @@ const Stream& stream() {
     return s;
 }
 
+// Throughput over the stream, and the heap allocations per message since `allocations_before`.
+void report(benchmark::State& state, std::size_t allocations_before) {
+    const Stream& s = stream();
+    const auto messages = static_cast<double>(state.iterations() * s.messages.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes));
+    state.counters["messages/s"] = benchmark::Counter(messages, benchmark::Counter::kIsRate);
+    state.counters["allocs/msg"] = static_cast<double>(bench::allocations.load() - allocations_before) / messages;
+}
+
 void BM_DecodeMessages(benchmark::State& state) {
     const Stream& s = stream();
+    const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         for (const Bytes& b : s.messages) {
             Reader r(b);
@@ -95,9 +110,7 @@ void BM_DecodeMessages(benchmark::State& state) {
             benchmark::DoNotOptimize(m);
         }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes));
-    state.counters["messages/s"] = benchmark::Counter(static_cast<double>(state.iterations() * s.messages.size()),
-                                                      benchmark::Counter::kIsRate);
+    report(state, before);
 }
 BENCHMARK(BM_DecodeMessages);
 
@@ -105,6 +118,7 @@ BENCHMARK(BM_DecodeMessages);
 void BM_DecodeMessagesIntoReused(benchmark::State& state) {
     const Stream& s = stream();
     GameMessage m;
+    const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         for (const Bytes& b : s.messages) {
             Reader r(b);
@@ -112,9 +126,7 @@ void BM_DecodeMessagesIntoReused(benchmark::State& state) {
             benchmark::DoNotOptimize(m);
         }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes));
-    state.counters["messages/s"] = benchmark::Counter(static_cast<double>(state.iterations() * s.messages.size()),
-                                                      benchmark::Counter::kIsRate);
+    report(state, before);
 }
 BENCHMARK(BM_DecodeMessagesIntoReused);
 
@@ -126,6 +138,7 @@ void BM_EncodeMessages(benchmark::State& state) {
         decoded.push_back(*GameMessage::unpack(r));
     }
     Bytes out;
+    const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         for (const GameMessage& m : decoded) {
             out.clear();
@@ -134,9 +147,7 @@ void BM_EncodeMessages(benchmark::State& state) {
             benchmark::DoNotOptimize(out.data());
         }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes));
-    state.counters["messages/s"] = benchmark::Counter(static_cast<double>(state.iterations() * s.messages.size()),
-                                                      benchmark::Counter::kIsRate);
+    report(state, before);
 }
 BENCHMARK(BM_EncodeMessages);
 
@@ -154,20 +165,23 @@ BENCHMARK(BM_OpcodeLookup);
 void BM_MemcpyMessages(benchmark::State& state) {
     const Stream& s = stream();
     Bytes out(65536);
+    const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         for (const Bytes& b : s.messages) {
             std::memcpy(out.data(), b.data(), b.size());
             benchmark::ClobberMemory();
         }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes));
+    report(state, before);
 }
 BENCHMARK(BM_MemcpyMessages);
 
 // --- Baselines: a minimal hand-written parser and encoder of this stream --------------
 // They know only the shapes this stream holds, check only that bytes remain, and keep
-// what a caller would want owned (texts as strings, tables as vectors). Setup checks
-// that they consume every message exactly and encode it back byte for byte.
+// what a caller would want owned (texts as strings, tables as vectors). The parser writes
+// into the caller's message, reusing the storage of a message of the same kind, as
+// unpack_into does. Setup checks that it consumes every message exactly, into new and
+// into reused output, and that the encoder writes it back byte for byte.
 namespace minimal {
 
 struct Cursor {
@@ -188,17 +202,16 @@ struct Cursor {
         return v;
     }
     void align() { p = begin + ((p - begin + 3) & ~std::ptrdiff_t{3}); }
-    std::string text() {
+    void text(std::string& s) {
         std::size_t n = get<std::uint16_t>();
         if (n == 0xFFFF) n = get<std::uint32_t>();
         if (static_cast<std::size_t>(end - p) < n) {
             ok = false;
-            return {};
+            return;
         }
-        std::string s(reinterpret_cast<const char*>(p), n);
+        s.assign(reinterpret_cast<const char*>(p), n);
         p += n;
         align();
-        return s;
     }
     std::uint32_t packed(std::uint32_t base) {
         const std::uint16_t hi = get<std::uint16_t>();
@@ -238,11 +251,18 @@ struct Description {
 };
 using Message = std::variant<Object, Position, Speech, Vital, Description>;
 
+// The message's alternative T, kept when it already holds one, else made afresh.
+template <class T>
+T& reuse(Message& out) {
+    if (T* held = std::get_if<T>(&out)) return *held;
+    return out.emplace<T>();
+}
+
 bool parse(const Bytes& b, Message& out) {
     Cursor c{b.data(), b.data(), b.data() + b.size()};
     switch (c.get<std::uint32_t>()) {
     case 0xF745: {
-        Object o;
+        Object& o = reuse<Object>(out);
         o.guid = c.get<std::uint32_t>();
         o.model = c.get<std::uint32_t>();  // a header without lists: four bytes
         o.physics_flags = c.get<std::uint32_t>();
@@ -252,44 +272,40 @@ bool parse(const Bytes& b, Message& out) {
         for (auto& s : o.sequences) s = c.get<std::uint16_t>();
         c.align();
         o.weenie_flags = c.get<std::uint32_t>();
-        o.name = c.text();
+        c.text(o.name);
         o.wcid = c.packed(0);
         o.icon = c.packed(kIconIdBase);
         o.item_type = c.get<std::uint32_t>();
         o.desc_flags = c.get<std::uint32_t>();
         c.align();
-        out = std::move(o);
         break;
     }
     case 0xF748: {
-        Position p;
+        Position& p = reuse<Position>(out);
         p.guid = c.get<std::uint32_t>();
         p.flags = c.get<std::uint32_t>();
         p.cell = c.get<std::uint32_t>();
         for (float& f : p.frame) f = c.get<float>();
         for (auto& s : p.sequences) s = c.get<std::uint16_t>();
-        out = std::move(p);
         break;
     }
     case 0x2BB: {
-        Speech s;
-        s.message = c.text();
-        s.sender_name = c.text();
+        Speech& s = reuse<Speech>(out);
+        c.text(s.message);
+        c.text(s.sender_name);
         s.sender = c.get<std::uint32_t>();
         s.type = c.get<std::uint32_t>();
-        out = std::move(s);
         break;
     }
     case 0x2E9: {
-        Vital v;
+        Vital& v = reuse<Vital>(out);
         v.sequence = c.get<std::uint8_t>();
         v.vital = c.get<std::uint32_t>();
         v.current = c.get<std::uint32_t>();
-        out = v;
         break;
     }
     case 0xF7B0: {
-        Description d;
+        Description& d = reuse<Description>(out);
         d.target = c.get<std::uint32_t>();
         d.sequence = c.get<std::uint32_t>();
         if (c.get<std::uint32_t>() != 0x13) return false;
@@ -297,6 +313,7 @@ bool parse(const Bytes& b, Message& out) {
         d.wee_type = c.get<std::uint32_t>();
         const std::uint16_t count = c.get<std::uint16_t>();
         d.buckets = c.get<std::uint16_t>();
+        d.ints.clear();
         d.ints.reserve(std::min<std::size_t>(count, (c.end - c.p) / 8));
         for (std::uint16_t i = 0; i < count && c.ok; ++i) {
             const auto key = c.get<std::uint32_t>();
@@ -310,13 +327,13 @@ bool parse(const Bytes& b, Message& out) {
         d.filters = c.get<std::uint32_t>();
         d.options2 = c.get<std::uint32_t>();
         const std::uint32_t items = c.get<std::uint32_t>();
+        d.inventory.clear();
         d.inventory.reserve(std::min<std::size_t>(items, (c.end - c.p) / 8));
         for (std::uint32_t i = 0; i < items && c.ok; ++i) {
             const auto guid = c.get<std::uint32_t>();
             d.inventory.emplace_back(guid, c.get<std::uint32_t>());
         }
         d.equipped = c.get<std::uint32_t>();
-        out = std::move(d);
         break;
     }
     default:
@@ -411,12 +428,19 @@ void encode(const Message& m, Bytes& bytes) {
 const std::vector<minimal::Message>& minimal_decoded() {
     static const std::vector<minimal::Message> decoded = [] {
         std::vector<minimal::Message> out;
+        // Reused output: the last message of each kind, so that every parse into it
+        // overwrites a message of its own kind.
+        std::array<minimal::Message, std::variant_size_v<minimal::Message>> last_of_kind;
         Bytes again;
         for (const Bytes& b : stream().messages) {
             minimal::Message m;
             if (!minimal::parse(b, m)) std::abort();  // the baseline must read the same stream
             minimal::encode(m, again);
             if (again != b) std::abort();  // and write it back exactly
+            minimal::Message& reused = last_of_kind[m.index()];
+            if (!minimal::parse(b, reused) || reused.index() != m.index()) std::abort();
+            minimal::encode(reused, again);
+            if (again != b) std::abort();  // nothing of the message it overwrote remains
             out.push_back(std::move(m));
         }
         return out;
@@ -424,9 +448,11 @@ const std::vector<minimal::Message>& minimal_decoded() {
     return decoded;
 }
 
+// Beside BM_DecodeMessages: new output for each message.
 void BM_MinimalOwnedParser(benchmark::State& state) {
     const Stream& s = stream();
     minimal_decoded();
+    const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         for (const Bytes& b : s.messages) {
             minimal::Message m;
@@ -434,21 +460,37 @@ void BM_MinimalOwnedParser(benchmark::State& state) {
             benchmark::DoNotOptimize(m);
         }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes));
+    report(state, before);
 }
 BENCHMARK(BM_MinimalOwnedParser);
 
-void BM_MinimalEncoder(benchmark::State& state) {
+// Beside BM_DecodeMessagesIntoReused: one message the caller keeps.
+void BM_MinimalOwnedParserIntoReused(benchmark::State& state) {
     const Stream& s = stream();
+    minimal_decoded();
+    minimal::Message m;
+    const std::size_t before = bench::allocations.load();
+    for (auto _ : state) {
+        for (const Bytes& b : s.messages) {
+            benchmark::DoNotOptimize(minimal::parse(b, m));
+            benchmark::DoNotOptimize(m);
+        }
+    }
+    report(state, before);
+}
+BENCHMARK(BM_MinimalOwnedParserIntoReused);
+
+void BM_MinimalEncoder(benchmark::State& state) {
     const auto& decoded = minimal_decoded();
     Bytes out;
+    const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         for (const minimal::Message& m : decoded) {
             minimal::encode(m, out);
             benchmark::DoNotOptimize(out.data());
         }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.bytes));
+    report(state, before);
 }
 BENCHMARK(BM_MinimalEncoder);
 

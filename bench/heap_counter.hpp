@@ -28,7 +28,9 @@ void* operator new(std::size_t size) {
     bench::live_bytes.fetch_add(static_cast<std::int64_t>(size), std::memory_order_relaxed);
     return reinterpret_cast<char*>(block) + 16;
 }
-void operator delete(void* p) noexcept {
+// Kept out of line: inlined where GCC can see the allocation, its read of the size in
+// front of the block reads as out of bounds.
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     if (p == nullptr) return;
     auto* block = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - 16);
     bench::live_bytes.fetch_sub(static_cast<std::int64_t>(*block), std::memory_order_relaxed);
