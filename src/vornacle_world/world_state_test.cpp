@@ -196,6 +196,41 @@ TEST(WorldState, AddingPlacesTheBodyAndRemovingDetachesWhatItHeld) {
     EXPECT_EQ(world.remove_entity(kChest), std::nullopt);
 }
 
+TEST(WorldState, RemovingAPackOrAWielderReleasesWhatThePlayerHeldThroughIt) {
+    WorldState world = WorldState::synthetic();
+    world.player.guid = kPlayer;
+    constexpr Guid kPack{0x70000010};
+    constexpr Guid kCoin{0x70000011};
+    constexpr Guid kSword{0x70000012};
+    world.add_entity(entity_at(kPlayer, 0x12340011));
+    Entity pack = entity_at(kPack, 0);
+    pack.properties.apply({PropertyUpdate::InstanceId{PropertyInstanceId::Container, kPlayer}});
+    Entity coin = entity_at(kCoin, 0);
+    coin.properties.apply({PropertyUpdate::InstanceId{PropertyInstanceId::Container, kPack}});
+    Entity sword = entity_at(kSword, 0);
+    sword.properties.apply({PropertyUpdate::InstanceId{PropertyInstanceId::Wielder, kPlayer}});
+    sword.properties.apply({PropertyUpdate::Int{PropertyInt::CurrentWieldedLocation, 0x100000}});
+    for (Entity* e : {&pack, &coin, &sword}) {
+        world.add_entity(*e);
+        world.sync_player_ownership_for_entity(e->guid);
+    }
+    ASSERT_TRUE(world.player.inventory.contains(kCoin));
+    ASSERT_TRUE(world.player.equipped.contains(kSword));
+
+    // The coin left with nothing holding it: out of the inventory, its prune timer running.
+    world.remove_entity(kPack);
+    EXPECT_FALSE(world.player.inventory.contains(kCoin));
+    ASSERT_NE(world.lifecycle.get(kCoin), nullptr);
+    EXPECT_TRUE(world.lifecycle.get(kCoin)->prune_eligible_since.has_value());
+
+    // The sword's wielder is gone: neither equipped nor carried.
+    world.remove_entity(kPlayer);
+    EXPECT_FALSE(world.player.equipped.contains(kSword));
+    EXPECT_FALSE(world.player.inventory.contains(kSword));
+    ASSERT_NE(world.lifecycle.get(kSword), nullptr);
+    EXPECT_TRUE(world.lifecycle.get(kSword)->prune_eligible_since.has_value());
+}
+
 TEST(WorldEvent, CopiesOwnTheirEntity) {
     WorldState world = WorldState::synthetic();
     world.add_entity(entity_at(Guid{7}, 0x12340011));
