@@ -84,6 +84,8 @@ TEST(WorldState, TerrainHeightInterpolatesTheStoredGrid) {
         Case{49152, 384, std::nullopt},      // past index 255
         Case{nan, 384, std::nullopt},
         Case{192, inf, std::nullopt},
+        Case{-3.4e38f, 384, std::nullopt},  // far past the world: the index saturates, never wraps
+        Case{192, 3.4e38f, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(world.terrain_height_at(c.x, c.y), c.height) << c.x << ", " << c.y;
 }
