@@ -413,7 +413,8 @@ WorldEvents WorldState::apply_spatial_body_event(const spatial::SpatialBodyEvent
                        apply_grounded_rule(*this, e.body_id, e.contact, events);
                    },
                    [&](const spatial::SpatialBodyEvent::Repositioned& e) {
-                       ensure_runtime_body(*this, e.body_id);
+                       // A body for an object the world does not know is never made up here.
+                       if (!ensure_runtime_body(*this, e.body_id) && !e.body_id.is_ephemeral()) return;
                        spatial.apply_forced_reposition_reset(e.body_id, e.pos, clock.steady_now());
                        if (e.body_id.is_ephemeral()) return;
                        push(events, WorldEvent::RuntimeBodyChanged{e.body_id});

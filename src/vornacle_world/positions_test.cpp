@@ -320,6 +320,20 @@ TEST_F(WorldPositions, BodiesComeBackFromTheEntityWhenMissing) {
               (WorldEvent{WorldEvent::ForcedReposition{kNpc, at(kCell, 3), 0}}));
 }
 
+TEST_F(WorldPositions, ARepositionOfAnUnknownObjectMakesNoBodyAndNoEvents) {
+    using Repositioned = spatial::SpatialBodyEvent::Repositioned;
+    using ContactChanged = spatial::SpatialBodyEvent::ContactChanged;
+    const std::size_t bodies = world.runtime_body_views().size();
+    const SpatialBodyId unknown[] = {SpatialBodyId::entity(Guid{0x80000099}),
+                                     SpatialBodyId::local_player(Guid{0x50000099})};
+    for (const SpatialBodyId id : unknown) {
+        EXPECT_TRUE(world.apply_spatial_body_event({Repositioned{id, at(kCell, 2)}}).empty());
+        EXPECT_TRUE(world.apply_spatial_body_event({ContactChanged{id, SpatialContact::Grounded}}).empty());
+        EXPECT_EQ(world.spatial.body(id), nullptr);
+    }
+    EXPECT_EQ(world.runtime_body_views().size(), bodies);
+}
+
 TEST_F(WorldPositions, SuspendAndLeaveTheWorld) {
     world.set_local_player_runtime_pose(at(kCell, 99));
     const WorldEvents suspended = world.suspend_runtime_bodies(true);

@@ -229,6 +229,9 @@ std::optional<Entity> WorldState::remove_entity(Guid guid) {
             clear_entity_world_presence(child);
         }
         if (entities.get(child)->parent_id == guid) entities.get_mut(child)->parent_id.reset();
+        // Detached from what carried it, it may have left the player's pack or hands; only
+        // then can its prune timer start.
+        sync_player_ownership_for_entity(child);
         mark_entity_immediately_eligible_for_pruning_if_unretained(child);
     }
     return removed;

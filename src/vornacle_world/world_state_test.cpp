@@ -1,10 +1,17 @@
 #include "vornacle_world/world_state.hpp"
 
+#include <malloc.h>
+
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace vornacle_world {
 namespace {
@@ -84,6 +91,8 @@ TEST(WorldState, TerrainHeightInterpolatesTheStoredGrid) {
         Case{49152, 384, std::nullopt},      // past index 255
         Case{nan, 384, std::nullopt},
         Case{192, inf, std::nullopt},
+        Case{-3.4e38f, 384, std::nullopt},  // far past the world: the index saturates, never wraps
+        Case{192, 3.4e38f, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(world.terrain_height_at(c.x, c.y), c.height) << c.x << ", " << c.y;
 }
@@ -194,6 +203,98 @@ TEST(WorldState, AddingPlacesTheBodyAndRemovingDetachesWhatItHeld) {
     EXPECT_EQ(world.entities.get(gem.guid)->parent_id, std::nullopt);
 
     EXPECT_EQ(world.remove_entity(kChest), std::nullopt);
+}
+
+TEST(WorldState, RemovingAPackOrAWielderReleasesWhatThePlayerHeldThroughIt) {
+    WorldState world = WorldState::synthetic();
+    world.player.guid = kPlayer;
+    constexpr Guid kPack{0x70000010};
+    constexpr Guid kCoin{0x70000011};
+    constexpr Guid kSword{0x70000012};
+    world.add_entity(entity_at(kPlayer, 0x12340011));
+    Entity pack = entity_at(kPack, 0);
+    pack.properties.apply({PropertyUpdate::InstanceId{PropertyInstanceId::Container, kPlayer}});
+    Entity coin = entity_at(kCoin, 0);
+    coin.properties.apply({PropertyUpdate::InstanceId{PropertyInstanceId::Container, kPack}});
+    Entity sword = entity_at(kSword, 0);
+    sword.properties.apply({PropertyUpdate::InstanceId{PropertyInstanceId::Wielder, kPlayer}});
+    sword.properties.apply({PropertyUpdate::Int{PropertyInt::CurrentWieldedLocation, 0x100000}});
+    for (Entity* e : {&pack, &coin, &sword}) {
+        world.add_entity(*e);
+        world.sync_player_ownership_for_entity(e->guid);
+    }
+    ASSERT_TRUE(world.player.inventory.contains(kCoin));
+    ASSERT_TRUE(world.player.equipped.contains(kSword));
+
+    // The coin left with nothing holding it: out of the inventory, its prune timer running.
+    world.remove_entity(kPack);
+    EXPECT_FALSE(world.player.inventory.contains(kCoin));
+    ASSERT_NE(world.lifecycle.get(kCoin), nullptr);
+    EXPECT_TRUE(world.lifecycle.get(kCoin)->prune_eligible_since.has_value());
+
+    // The sword's wielder is gone: neither equipped nor carried.
+    world.remove_entity(kPlayer);
+    EXPECT_FALSE(world.player.equipped.contains(kSword));
+    EXPECT_FALSE(world.player.inventory.contains(kSword));
+    ASSERT_NE(world.lifecycle.get(kSword), nullptr);
+    EXPECT_TRUE(world.lifecycle.get(kSword)->prune_eligible_since.has_value());
+}
+
+// Bytes the heap has handed out and not taken back: the sanitizer's allocator when it
+// runs, else the C library's arenas and mapped blocks.
+std::size_t heap_bytes_in_use() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+TEST(WorldState, ASweepOfDeletedAndPruneDueObjectsReturnsTheirMemory) {
+    // The world keeps what the server deleted and what nothing retains any more; a front
+    // end that wants the memory back removes them itself.
+    WorldState world = WorldState::synthetic();
+    world.clock.pin({}, std::chrono::system_clock::time_point{} + std::chrono::hours(1));
+    world.player.guid = kPlayer;
+    world.add_entity(entity_at(kPlayer, 0x12340011));
+    const std::size_t entities_before = world.entities.size();
+    const std::size_t bodies_before = world.spatial.bodies().size();
+    const std::size_t heap_before = heap_bytes_in_use();
+
+    constexpr std::uint32_t kCount = 2'000;
+    WorldEvents events;
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+        const Guid guid{0x70000000 + i};
+        const bool placed = i % 2 == 0;
+        world.upsert_entity_from_create(entity_at(guid, placed ? 0x12340011 : 0), events);
+        if (placed) {
+            world.mark_entity_explicit_delete(guid);  // the server deleted it
+        } else {
+            ASSERT_TRUE(world.mark_entity_immediately_eligible_for_pruning_if_unretained(guid));
+        }
+        events.clear();
+    }
+    world.clock.advance(std::chrono::seconds(1));
+    ASSERT_EQ(world.entities.size(), entities_before + kCount);
+    const std::size_t heap_full = heap_bytes_in_use();
+
+    const double now = world.world_time_seconds();
+    std::vector<Guid> sweep;
+    for (const Guid guid : world.lifecycle.tracked_guids()) {
+        const auto snapshot = world.retention_snapshot(guid, now);
+        if (snapshot && (snapshot->explicit_delete || snapshot->prune_due)) sweep.push_back(guid);
+    }
+    EXPECT_EQ(sweep.size(), kCount);
+    for (const Guid guid : sweep) ASSERT_TRUE(world.remove_entity(guid));
+
+    EXPECT_EQ(world.entities.size(), entities_before);
+    EXPECT_TRUE(world.lifecycle.records.empty());
+    EXPECT_EQ(world.spatial.bodies().size(), bodies_before);
+    // What stays is the maps' bucket arrays, a small part of what the objects took.
+    const std::size_t grown = heap_full - heap_before;
+    ASSERT_GT(grown, std::size_t{kCount} * 200);
+    EXPECT_LT(heap_bytes_in_use(), heap_before + grown / 10) << "the objects took " << grown << " bytes";
 }
 
 TEST(WorldEvent, CopiesOwnTheirEntity) {

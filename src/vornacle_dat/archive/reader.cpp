@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include <zstd.h>
 
@@ -15,6 +16,15 @@ namespace {
 constexpr std::uint64_t kMaxExpansion = ZSTD_BLOCKSIZE_MAX / 4;
 // Where an index record holds its file id.
 constexpr std::size_t kFileIdOffset = 32;
+// An entry whose stored bytes and output both fit this is read whole and decoded in one
+// call into a buffer of its full size. A larger one is read a window at a time, and its
+// buffer's pages fill only as the frames really produce bytes: headers can promise a
+// full block for a handful of stored bytes, and a frame that goes bad midway then costs
+// what it produced, not what it promised. The decoder's own window (2 MiB for our
+// writer's large frames) is the price of that.
+constexpr std::size_t kOneCallLimit = std::size_t{4} << 20;
+constexpr std::size_t kOutputStep = std::size_t{256} << 10;
+constexpr std::size_t kStoredWindow = std::size_t{256} << 10;
 
 struct DCtxDeleter {
     void operator()(ZSTD_DCtx* ctx) const { ZSTD_freeDCtx(ctx); }
@@ -32,31 +42,126 @@ std::uint64_t load_le(const std::uint8_t* at, std::size_t width) {
     return value;
 }
 
-// The most bytes a run of zstd frames can produce, found from its frame and block
-// headers alone: raw and repeated blocks state what they produce, a compressed block
-// produces at most one block's worth. A frame that states its content size must fit
-// within that; its content size is then the answer. No value when the headers do not
-// walk cleanly to the end of the input, so garbage fails before anything is sized from it.
-std::optional<std::uint64_t> output_bound(std::span<const std::uint8_t> in) {
+// The stored bytes of one entry, in memory already or read from the archive one window
+// at a time as the header walk and the decoder move through them.
+class StoredBytes {
+public:
+    explicit StoredBytes(std::span<const std::uint8_t> bytes) : size_(bytes.size()), window_(bytes) {}
+    StoredBytes(const RandomAccessSource& source, std::uint64_t offset, std::uint64_t size)
+        : source_(&source), offset_(offset), size_(size),
+          buffer_(static_cast<std::size_t>(size <= kOneCallLimit ? size : kStoredWindow)) {}
+
+    std::uint64_t size() const { return size_; }
+    // All of it, when it is in memory or fits one window.
+    std::optional<std::span<const std::uint8_t>> whole() {
+        if (source_ != nullptr && (size_ > buffer_.size() || !load(0))) return std::nullopt;
+        return window_;
+    }
+    // `width` (at most 8) bytes at `at` as a little-endian number; none past the end.
+    std::optional<std::uint64_t> le(std::uint64_t at, std::size_t width) {
+        if (at > size_ || width > size_ - at) return std::nullopt;
+        if (width == 0) return 0;
+        if (at < start_ || at + width > start_ + window_.size()) {
+            if (!load(at) || width > window_.size()) return std::nullopt;
+        }
+        return load_le(window_.data() + (at - start_), width);
+    }
+    // The bytes from `at` on that are at hand: at least one, up to a window.
+    std::optional<std::span<const std::uint8_t>> from(std::uint64_t at) {
+        if (at >= size_) return std::nullopt;
+        if (at < start_ || at >= start_ + window_.size()) {
+            if (!load(at)) return std::nullopt;
+        }
+        return window_.subspan(static_cast<std::size_t>(at - start_));
+    }
+    // The failed read that cut the bytes short, if one did.
+    std::optional<IoError> take_error() { return std::exchange(error_, std::nullopt); }
+
+private:
+    bool load(std::uint64_t at) {
+        if (source_ == nullptr) return false;  // in memory, the window is all there is
+        if (at == start_ && !window_.empty()) return true;
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), size_ - at));
+        const auto into = std::span(buffer_).first(length);
+        if (auto read = source_->read_exact_at(into, offset_ + at); !read) {
+            error_ = std::move(read.error());
+            window_ = {};
+            return false;
+        }
+        start_ = at;
+        window_ = into;
+        return true;
+    }
+
+    const RandomAccessSource* source_ = nullptr;
+    std::uint64_t offset_ = 0;
+    std::uint64_t size_;
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t start_ = 0;
+    std::span<const std::uint8_t> window_;
+    std::optional<IoError> error_;
+};
+
+// The most one compressed block (`size` bytes from `at`) can produce, read from the
+// headers of its two sections. Its literals are stated: stored as is (and then present),
+// one byte repeated, or Huffman-coded at one bit or more each. Without sequences the
+// block is its literals; a single sequence can copy a whole block's worth. None when
+// the headers do not fit the block, which the decoder rejects too.
+std::optional<std::uint64_t> compressed_block_bound(StoredBytes& in, std::uint64_t at, std::uint64_t size,
+                                                    std::uint64_t block_max) {
+    const auto first = size == 0 ? std::nullopt : in.le(at, 1);
+    if (!first) return std::nullopt;
+    const unsigned type = *first & 3u;
+    const unsigned format = (*first >> 2) & 3u;
+    std::uint64_t literals = 0;
+    std::uint64_t section = 0;  // the literals section's length
+    if (type < 2) {             // stored or repeated
+        const std::size_t header = format == 1 ? 2 : format == 3 ? 3 : 1;
+        const auto bits = header > size ? std::nullopt : in.le(at, header);
+        if (!bits) return std::nullopt;
+        literals = header == 1 ? *bits >> 3 : *bits >> 4;
+        section = header + (type == 0 ? literals : 1);
+    } else {  // Huffman-coded
+        const std::size_t header = format <= 1 ? 3 : format == 2 ? 4 : 5;
+        const unsigned width = format <= 1 ? 10 : format == 2 ? 14 : 18;
+        const auto bits = header > size ? std::nullopt : in.le(at, header);
+        if (!bits) return std::nullopt;
+        const std::uint64_t sizes = *bits >> 4;
+        const std::uint64_t mask = (std::uint64_t{1} << width) - 1;
+        const std::uint64_t compressed = (sizes >> width) & mask;
+        literals = std::min(sizes & mask, compressed * 8);
+        section = header + compressed;
+    }
+    if (section >= size) return std::nullopt;  // no room for the sequences header
+    const auto sequences = in.le(at + section, 1);
+    if (!sequences) return std::nullopt;
+    return *sequences == 0 ? std::min(literals, block_max) : block_max;
+}
+
+std::optional<std::uint64_t> frames_output_bound(StoredBytes& in) {
     constexpr std::uint32_t kFrameMagic = 0xFD2FB528;
     constexpr std::uint32_t kSkippableMagic = 0x184D2A50;  // through ...5F
     std::uint64_t total = 0;
-    std::size_t at = 0;
+    std::uint64_t at = 0;
     const auto left = [&] { return in.size() - at; };
+    // Reads `width` bytes and moves past them.
+    const auto take = [&](std::size_t width) {
+        auto value = in.le(at, width);
+        if (value) at += width;
+        return value;
+    };
     while (at < in.size()) {
-        if (left() < 4) return std::nullopt;
-        const auto magic = static_cast<std::uint32_t>(load_le(&in[at], 4));
-        at += 4;
-        if ((magic & 0xFFFFFFF0u) == kSkippableMagic) {
-            if (left() < 4) return std::nullopt;
-            const std::uint64_t length = load_le(&in[at], 4);
-            at += 4;
-            if (length > left()) return std::nullopt;
-            at += static_cast<std::size_t>(length);
+        const auto magic = take(4);
+        if (!magic) return std::nullopt;
+        if ((*magic & 0xFFFFFFF0u) == kSkippableMagic) {
+            const auto length = take(4);
+            if (!length || *length > left()) return std::nullopt;
+            at += *length;
             continue;
         }
-        if (magic != kFrameMagic || left() < 1) return std::nullopt;
-        const std::uint8_t descriptor = in[at++];
+        const auto descriptor_byte = take(1);
+        if (*magic != kFrameMagic || !descriptor_byte) return std::nullopt;
+        const auto descriptor = static_cast<std::uint8_t>(*descriptor_byte);
         const bool single_segment = (descriptor & 0x20) != 0;
         const bool checksum = (descriptor & 0x04) != 0;
         if ((descriptor & 0x08) != 0) return std::nullopt;  // reserved bit
@@ -65,52 +170,53 @@ std::optional<std::uint64_t> output_bound(std::span<const std::uint8_t> in) {
         const std::size_t fcs_width = fcs_code == 0 ? (single_segment ? 1 : 0) : std::size_t{1} << fcs_code;
         std::uint64_t window = 0;
         if (!single_segment) {
-            if (left() < 1) return std::nullopt;
-            const std::uint8_t w = in[at++];
-            const std::uint64_t base = std::uint64_t{1} << (10 + (w >> 3));
-            window = base + (base / 8) * (w & 7);
+            const auto w = take(1);
+            if (!w) return std::nullopt;
+            const std::uint64_t base = std::uint64_t{1} << (10 + (*w >> 3));
+            window = base + (base / 8) * (*w & 7);
         }
-        if (left() < dict_width + fcs_width) return std::nullopt;
-        at += dict_width;
+        if (!take(dict_width)) return std::nullopt;
         std::optional<std::uint64_t> content;
-        if (fcs_width != 0) content = load_le(&in[at], fcs_width) + (fcs_width == 2 ? 256 : 0);
-        at += fcs_width;
+        if (fcs_width != 0) {
+            content = take(fcs_width);
+            if (!content) return std::nullopt;
+            if (fcs_width == 2) *content += 256;
+        }
         if (single_segment) window = *content;
         const std::uint64_t block_max = std::min<std::uint64_t>(window, ZSTD_BLOCKSIZE_MAX);
 
         std::uint64_t produced = 0;  // at most
         for (bool last = false; !last;) {
-            if (left() < 3) return std::nullopt;
-            const auto block = static_cast<std::uint32_t>(load_le(&in[at], 3));
-            at += 3;
-            last = (block & 1) != 0;
-            const std::uint32_t type = (block >> 1) & 3;
-            const std::uint32_t size = block >> 3;
+            const auto block = take(3);
+            if (!block) return std::nullopt;
+            last = (*block & 1) != 0;
+            const std::uint64_t type = (*block >> 1) & 3;
+            const std::uint64_t size = *block >> 3;
             if (size > block_max) return std::nullopt;
             switch (type) {
                 case 0:  // raw
                     if (size > left()) return std::nullopt;
-                    at += size;
                     produced += size;
+                    at += size;
                     break;
                 case 1:  // one byte repeated
                     if (left() < 1) return std::nullopt;
-                    at += 1;
                     produced += size;
+                    at += 1;
                     break;
-                case 2:  // compressed
+                case 2: {  // compressed
                     if (size > left()) return std::nullopt;
+                    const auto most = compressed_block_bound(in, at, size, block_max);
+                    if (!most) return std::nullopt;
+                    produced += *most;
                     at += size;
-                    produced += block_max;
                     break;
+                }
                 default:
                     return std::nullopt;
             }
         }
-        if (checksum) {
-            if (left() < 4) return std::nullopt;
-            at += 4;
-        }
+        if (checksum && !take(4)) return std::nullopt;
         if (content) {
             if (*content > produced) return std::nullopt;  // the header claims more than its blocks can hold
             produced = *content;
@@ -120,28 +226,78 @@ std::optional<std::uint64_t> output_bound(std::span<const std::uint8_t> in) {
     return total;
 }
 
+std::optional<std::vector<std::uint8_t>> decompress_as_produced(StoredBytes& stored, std::size_t capacity) {
+    // A context of its own, so its window goes when the entry is out. It accepts any
+    // window the format allows, as a one-call decode does.
+    std::unique_ptr<ZSTD_DCtx, DCtxDeleter> dctx{ZSTD_createDCtx()};
+    if (!dctx) return std::nullopt;
+    const ZSTD_bounds windows = ZSTD_dParam_getBounds(ZSTD_d_windowLogMax);
+    if (ZSTD_isError(windows.error) ||
+        ZSTD_isError(ZSTD_DCtx_setParameter(dctx.get(), ZSTD_d_windowLogMax, windows.upperBound))) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> out;
+    out.reserve(capacity);  // address space: a page counts once something is written to it
+    ZSTD_inBuffer in{nullptr, 0, 0};
+    std::uint64_t fed = 0;  // stored bytes handed to the decoder so far
+    std::size_t filled = 0;
+    for (;;) {
+        if (in.pos == in.size && fed < stored.size()) {
+            const auto chunk = stored.from(fed);
+            if (!chunk) return std::nullopt;
+            in = {chunk->data(), chunk->size(), 0};
+            fed += chunk->size();
+        }
+        if (filled == out.size() && out.size() < capacity) out.resize(std::min(capacity, out.size() + kOutputStep));
+        ZSTD_outBuffer sink{out.data(), out.size(), filled};
+        const std::size_t consumed = in.pos;
+        const std::size_t left = ZSTD_decompressStream(dctx.get(), &sink, &in);
+        if (ZSTD_isError(left)) return std::nullopt;
+        const bool moved = sink.pos != filled || in.pos != consumed;
+        filled = sink.pos;
+        if (left == 0 && in.pos == in.size && fed == stored.size()) break;  // every frame decoded and handed out
+        // Stuck: the input ends inside a frame, or the frames hold more than `capacity`.
+        if (!moved) return std::nullopt;
+    }
+    out.resize(filled);
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> decompress_stored(StoredBytes& stored, std::uint32_t size) {
+    // The declared size is outside input: it may size a buffer only once the stored
+    // bytes could possibly hold it.
+    if (size > stored.size() * kMaxExpansion) return std::nullopt;
+    // No buffer is sized beyond what the frames' own headers say they can produce; a
+    // frame that produces more than `size` overruns the buffer and fails.
+    const auto bound = frames_output_bound(stored);
+    if (!bound) return std::nullopt;
+    const auto capacity = static_cast<std::size_t>(std::min<std::uint64_t>(*bound, size));
+    const auto whole = capacity <= kOneCallLimit && stored.size() <= kOneCallLimit ? stored.whole() : std::nullopt;
+    if (!whole) return decompress_as_produced(stored, capacity);
+    // Small enough to fill in one call: sized once, no growth, no second copy.
+    ZSTD_DCtx* dctx = thread_dctx();
+    if (dctx == nullptr) return std::nullopt;
+    std::vector<std::uint8_t> out(capacity);
+    std::uint8_t empty = 0;
+    const auto got =
+        ZSTD_decompressDCtx(dctx, out.empty() ? &empty : out.data(), out.size(), whole->data(), whole->size());
+    if (ZSTD_isError(got)) return std::nullopt;
+    out.resize(got);
+    return out;
+}
+
 std::unexpected<DatError> io(IoError error) { return std::unexpected(DatError(std::move(error))); }
 
 }  // namespace
 
+std::optional<std::uint64_t> zstd_output_bound(std::span<const std::uint8_t> in) {
+    StoredBytes stored(in);
+    return frames_output_bound(stored);
+}
+
 std::optional<std::vector<std::uint8_t>> decompress_zstd(std::span<const std::uint8_t> stored, std::uint32_t size) {
-    // The declared size is outside input: it may size a buffer only once the stored
-    // bytes could possibly hold it.
-    if (size > stored.size() * kMaxExpansion) return std::nullopt;
-    // The output is sized once, from what the frame itself can produce, and filled in
-    // one pass: no growth, no second copy. A frame that produces more than `size`
-    // overruns that buffer and fails.
-    const auto bound = output_bound(stored);
-    if (!bound) return std::nullopt;
-    ZSTD_DCtx* dctx = thread_dctx();
-    if (dctx == nullptr) return std::nullopt;
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(std::min<std::uint64_t>(*bound, size)));
-    std::uint8_t empty = 0;
-    const auto got = ZSTD_decompressDCtx(dctx, out.empty() ? &empty : out.data(), out.size(), stored.data(),
-                                         stored.size());
-    if (ZSTD_isError(got)) return std::nullopt;
-    out.resize(got);
-    return out;
+    StoredBytes bytes(stored);
+    return decompress_stored(bytes, size);
 }
 
 DatResult<VnaReader> VnaReader::open(const std::filesystem::path& path) {
@@ -327,10 +483,14 @@ DatResult<std::vector<std::uint8_t>> VnaReader::read_entry_data(const VnaEntry& 
         return corruption(fmt::format("Entry range out of bounds for 0x{:08X}: offset {} + comp_size {} > file_len {}",
                                       entry.file_id, entry.offset, entry.comp_size, file_len_));
     }
-    std::vector<std::uint8_t> stored(entry.comp_size);
-    if (auto read = source_->read_exact_at(stored, entry.offset); !read) return io(std::move(read.error()));
-    if (!entry.compressed()) return stored;
-    auto data = decompress_zstd(stored, entry.size);
+    if (!entry.compressed()) {
+        std::vector<std::uint8_t> stored(entry.comp_size);
+        if (auto read = source_->read_exact_at(stored, entry.offset); !read) return io(std::move(read.error()));
+        return stored;
+    }
+    StoredBytes stored(*source_, entry.offset, entry.comp_size);
+    auto data = decompress_stored(stored, entry.size);
+    if (auto error = stored.take_error()) return io(std::move(*error));
     if (!data) return dat_fail(DatError::DecompressionFailed{entry.file_id});
     if (data->size() != entry.size) {
         return corruption(fmt::format("Decompressed size mismatch for 0x{:08X}: expected {}, got {}", entry.file_id,

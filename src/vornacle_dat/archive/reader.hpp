@@ -3,8 +3,9 @@
 // every 32nd file id of each namespace (4 bytes per 32 entries, plus 4 per namespace):
 // about 1.3 KB for 10,000 entries in one namespace, beside the reader's own fields.
 // A lookup by key costs two positional reads: the one block of at most 32 index records
-// that the fence names, then the entry's data. Nothing is shared between lookups, so one
-// reader serves several threads at once.
+// that the fence names, then the entry's data (a compressed entry of more than 4 MiB is
+// read and decoded a window at a time, never held whole beside its output). Nothing is
+// shared between lookups, so one reader serves several threads at once.
 //
 //     auto reader = VnaReader::open("assets.vna");
 //     if (!reader) return reader.error();
@@ -71,6 +72,12 @@ DatResult<std::vector<VnaNamespaceIndexEntry>> read_namespace_spans(const Random
                                                                     std::uint64_t metadata_offset,
                                                                     std::uint32_t metadata_size,
                                                                     std::uint32_t entry_count);
+
+// The most bytes a run of zstd frames can produce, read from their frame, block and
+// block-section headers alone; a frame that states its content size must fit within it,
+// and that size is then its share. None when the headers do not walk cleanly to the end
+// of the input: garbage fails before anything is sized from it.
+std::optional<std::uint64_t> zstd_output_bound(std::span<const std::uint8_t> in);
 
 // Decompresses one stored entry that must hold exactly `size` bytes. A frame that holds
 // more than `size` bytes, or that cannot hold that many for its length, gives nothing.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -103,6 +104,19 @@ Bytes repeated_byte_frame(std::uint32_t blocks, std::optional<std::uint64_t> con
         const std::uint32_t header = (std::uint32_t{128} << 10 << 3) | (1u << 1) | (b + 1 == blocks ? 1u : 0u);
         out.insert(out.end(), {static_cast<std::uint8_t>(header), static_cast<std::uint8_t>(header >> 8),
                                static_cast<std::uint8_t>(header >> 16), static_cast<std::uint8_t>('a' + b % 26)});
+    }
+    return out;
+}
+
+// One zstd frame of `blocks` compressed blocks, each holding `body` as is, in a 128 KiB
+// window; `content_size` is written into the frame header when given.
+Bytes compressed_blocks_frame(std::uint32_t blocks, const Bytes& body, std::optional<std::uint64_t> content_size) {
+    Bytes out = repeated_byte_frame(0, content_size);
+    for (std::uint32_t b = 0; b < blocks; ++b) {
+        const auto header = static_cast<std::uint32_t>(body.size() << 3) | (2u << 1) | (b + 1 == blocks ? 1u : 0u);
+        out.insert(out.end(), {static_cast<std::uint8_t>(header), static_cast<std::uint8_t>(header >> 8),
+                               static_cast<std::uint8_t>(header >> 16)});
+        out.insert(out.end(), body.begin(), body.end());
     }
     return out;
 }
@@ -447,6 +461,51 @@ TEST(DatArchive, DecompressionMemoryFollowsWhatTheFrameProduces) {
     }
 }
 
+TEST(DatArchive, CompressedBlocksPromiseOnlyWhatTheirSectionsCanHold) {
+    // A compressed block produces its literals, as stated (and, stored as is, present;
+    // Huffman-coded, at most eight per byte), and a whole block's worth once it has sequences.
+    constexpr std::uint64_t kBlock = 128 << 10;
+    const struct {
+        Bytes body;
+        std::optional<std::uint64_t> bound;
+    } cases[] = {
+        {{0x00, 0x00}, 0},                                  // no literals, no sequences
+        {{0x18, 'a', 'b', 'c', 0x00}, 3},                   // three literals stored as is
+        {{0x18, 'a', 'b', 0x00}, std::nullopt},             // ... that are not all there
+        {{0xF5, 0xFF, 'x', 0x00}, 4095},                    // one literal repeated 4,095 times
+        {{0xFD, 0xFF, 0xFF, 'x', 0x00}, kBlock},            // repeated past a block: a block
+        {{0x82, 0xBE, 0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0x00}, 80},  // "1,000" from 10 coded bytes
+        {{0x00, 0x01, 0x00, 0xFF}, kBlock},                 // one sequence
+        {{0x00}, std::nullopt},                             // no room for the sequences header
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zstd_output_bound(compressed_blocks_frame(1, c.body, std::nullopt)), c.bound)
+            << ::testing::PrintToString(c.body);
+    }
+
+    const auto read = [](const Bytes& archive) {
+        auto reader = open_bytes(archive);
+        EXPECT_TRUE(reader);
+        return reader->get_file_in_namespace("vornacle/core", 1);
+    };
+    constexpr std::uint32_t k1GiB = 1u << 30;
+    // 8,192 one-byte "compressed" blocks declaring 1 GiB: nothing is sized from them.
+    const Bytes crafted = compressed_blocks_frame(8192, {0x00}, k1GiB);
+    EXPECT_EQ(zstd_output_bound(crafted), std::nullopt);
+    // Blocks that do promise a block each, but whose sequences are junk: the buffer's pages
+    // fill only as output really comes, so the read fails having produced nothing.
+    const Bytes junk = compressed_blocks_frame(8192, {0x00, 0x01, 0x00, 0xFF}, k1GiB);
+    EXPECT_EQ(zstd_output_bound(junk), k1GiB);
+    for (const Bytes& stored : {crafted, junk}) {
+        const Bytes archive = archive_with_compressed_entry(stored, k1GiB);
+        EXPECT_EQ(read(archive), dat_fail(DatError::DecompressionFailed{1}));
+        const auto growth = peak_growth([&] { (void)read(archive); });
+        if (!growth) GTEST_SKIP() << "peak resident memory cannot be reset here";
+        EXPECT_LT(*growth, 4u << 20);
+    }
+}
+
 TEST(DatArchive, AGibibyteEntryPeaksNearItsOwnSize) {
     // 32 KB stored that inflate to 1 GiB, in a frame that does not state its size.
     constexpr std::uint32_t k1GiB = 1u << 30;
@@ -478,6 +537,32 @@ TEST(DatArchive, LargeEntryDecompressesBeyondTheUpfrontLimit) {
     ASSERT_TRUE(reader);
     EXPECT_TRUE(reader->find_entry_in_namespace("vornacle/core", 1)->compressed());
     EXPECT_EQ(reader->get_file_in_namespace("vornacle/core", 1), big);
+}
+
+TEST(DatArchive, ALargeEntryIsNotHeldWholeBesideItsOutput) {
+    // Letters of eight kinds: the stored entry is more than a third of what it holds.
+    constexpr std::size_t k48MiB = std::size_t{48} << 20;
+    Bytes big(k48MiB);
+    std::mt19937 rng(5);
+    for (auto& b : big) b = static_cast<std::uint8_t>('a' + rng() % 8);
+    TempDir dir;
+    VnaWriter writer;
+    ASSERT_TRUE(writer.add("vornacle/core", 1, 0, big));
+    ASSERT_TRUE(std::move(writer).write(dir.file("big.vna")));
+    auto reader = VnaReader::open(dir.file("big.vna"));
+    ASSERT_TRUE(reader);
+    ASSERT_GT(reader->find_entry_in_namespace("vornacle/core", 1)->comp_size, k48MiB / 3);
+    const auto growth = peak_growth([&] {
+        const auto data = reader->get_file_in_namespace("vornacle/core", 1);
+        if (!data || data->size() != k48MiB || data->back() != big.back()) ::_exit(1);
+    });
+    if (!growth) GTEST_SKIP() << "peak resident memory cannot be reset here";
+#if defined(__SANITIZE_ADDRESS__)
+    const double shadow = 1.0 / 8;
+#else
+    const double shadow = 0;
+#endif
+    EXPECT_LT(static_cast<double>(*growth), (1.1 + shadow) * k48MiB);
 }
 
 TEST_F(DatArchiveRead, ConcurrentLookupsShareOneReader) {

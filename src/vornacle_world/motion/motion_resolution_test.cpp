@@ -125,6 +125,20 @@ TEST(WorldMotionResolution, SelfMovementKinematics) {
     EXPECT_EQ(to_string(world.resolve_self_movement_capabilities().error()), "player run-rate scalar is unavailable");
 }
 
+TEST(WorldMotionResolution, AnItemContainedInItselfStillWeighs) {
+    // Strength 100 carries 15000: 22500 is a load ratio of 1.5, a burden factor of 0.5.
+    auto world = runner(100);
+    carry(world, Guid{0x7}, 22500, Guid{0x7});
+    EXPECT_FLOAT_EQ(player_load_ratio(world), 1.5f);
+    EXPECT_FLOAT_EQ(*player_run_rate(world), 1.4583334f);
+
+    world.set_motion_kinematics(kinematics_with(std::nullopt, Vector3{0, 4, 0}, std::nullopt, Vector3{0, 0, -1.5f}));
+    world.entities.get_mut(kPlayer)->properties.dids.insert_or_assign(PropertyDataId::MotionTable, Guid{kTable});
+    const auto capabilities = world.resolve_self_movement_capabilities();
+    ASSERT_TRUE(capabilities) << to_string(capabilities.error());
+    EXPECT_FLOAT_EQ(capabilities->run_rate(), 1.4583334f);
+}
+
 TEST(WorldMotionResolution, GroundedVelocityAndOmega) {
     const auto asset = kinematics_with(std::nullopt, Vector3{0, 4, 0}, Vector3{0, 0, 1.5f}, std::nullopt);
     const auto profile =

@@ -21,9 +21,10 @@ float player_load_ratio(const WorldContext& world) {
     for (const Guid item : inventory) {
         const Entity* entity = world.get_entity(item);
         if (entity == nullptr) return kUnknownLoad;
-        // What sits in a carried pack weighs in with the pack.
+        // What sits in another carried item weighs in with that item; an item that names
+        // itself as its container is carried on its own.
         if (const Guid* container = entity->properties.iids.get(vornacle_common::PropertyInstanceId::Container);
-            container != nullptr && *container != player && inventory.contains(*container)) {
+            container != nullptr && *container != player && *container != item && inventory.contains(*container)) {
             continue;
         }
         if (const auto* weight = entity->properties.ints.get(vornacle_common::PropertyInt::EncumbranceVal)) {

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "vornacle_world/player/enchantments.hpp"
@@ -44,6 +46,19 @@ TEST(WorldDerivedStats, RefreshAppliesEnchantmentsAndLowersTheCurrentVital) {
     // No Quickness or Coordination records: 0 unbuffed, the floor of 1 each when buffed.
     EXPECT_EQ(p.skills.at(6).base, 0u);
     EXPECT_EQ(p.skills.at(6).current, 8u);
+}
+
+TEST(WorldDerivedStats, RefreshKeepsTheFloorsAgainstAnEnchantmentThatIsNotANumber) {
+    auto world = world_with_player();
+    auto& p = world.player;
+    WorldEvents events;
+    p.update_attribute(2, 0, 50, 0, world.xp_table->attribute_xp_list, events);  // Endurance 50
+    p.update_vital(*world.xp_table, 1, 0, 0, 50, 0, events);                      // Health 0 + 25, current 50
+    p.enchantments = {ench(magic::mask::kAttributeBonus, 2, NAN, 1), ench(magic::mask::kVitalBonus, 1, NAN, 2)};
+    p.refresh_cached_derived_stat_inputs();
+    EXPECT_EQ(p.attributes.at(2).current, 10u);
+    EXPECT_EQ(p.vitals.at(1).buffed_maximum, 5u);  // half of Endurance's floor of 10
+    EXPECT_EQ(p.vitals.at(1).current, 5u);
 }
 
 TEST(WorldDerivedStats, ReportedOnlyWhenChanged) {

@@ -20,6 +20,12 @@ EnchantmentFactors enchantment_factors(std::span<const Enchantment> list, std::u
 
 namespace {
 
+// To u32 of the greater of a value and its floor; a value that is not a number (from an
+// enchantment that is not one) gives the floor, so a stat never reads below it.
+std::uint32_t floored_to_u32(float value, float floor) {
+    return vornacle_common::saturating_cast<std::uint32_t>(std::fmax(value, floor));
+}
+
 float enchanted_attribute_value(std::uint32_t base, std::span<const Enchantment> list, std::uint32_t attribute) {
     const auto f = enchantment_factors(list, magic::mask::kAttributeMultiplier, magic::mask::kAttributeBonus, attribute);
     return std::round(f.apply(static_cast<float>(base)));
@@ -33,8 +39,7 @@ std::uint32_t enchanted_attribute(std::uint32_t base, std::span<const Enchantmen
 
 std::uint32_t attribute_current(std::uint32_t base, std::span<const Enchantment> list, std::uint32_t attribute) {
     const float floor = base >= 10 ? 10.0f : 1.0f;
-    return vornacle_common::saturating_cast<std::uint32_t>(
-        std::max(enchanted_attribute_value(base, list, attribute), floor));
+    return floored_to_u32(enchanted_attribute_value(base, list, attribute), floor);
 }
 
 std::uint32_t vital_attribute_contribution(std::uint32_t vital, std::uint32_t endurance, std::uint32_t self) {
@@ -51,7 +56,7 @@ std::uint32_t vital_buffed_maximum(std::uint32_t vital, std::uint32_t ranks_and_
     const auto f = enchantment_factors(list, magic::mask::kVitalMultiplier, magic::mask::kVitalBonus, vital);
     const float value = std::round(f.apply(static_cast<float>(unbuffed)));
     const float floor = unbuffed >= 5 ? 5.0f : 1.0f;
-    return vornacle_common::saturating_cast<std::uint32_t>(std::max(value, floor));
+    return floored_to_u32(value, floor);
 }
 
 std::uint32_t skill_attribute_part(std::uint32_t skill, const AttributeValues& attributes) {
@@ -69,8 +74,7 @@ std::uint32_t skill_value(std::uint32_t skill, std::uint32_t ranks, std::uint32_
     const std::uint32_t raw = saturating_add(saturating_add(ranks, init), skill_attribute_part(skill, attributes));
     if (!enchantments) return raw;
     const auto f = enchantment_factors(*enchantments, magic::mask::kSkillMultiplier, magic::mask::kSkillBonus, skill);
-    return vornacle_common::saturating_cast<std::uint32_t>(
-        std::max(std::round(f.apply(static_cast<float>(raw))), 0.0f));
+    return floored_to_u32(std::round(f.apply(static_cast<float>(raw))), 0.0f);
 }
 
 float natural_resistance_cap(std::uint32_t strength_and_endurance) {

@@ -41,6 +41,17 @@ TEST(WorldDerivedStats, AttributeCurrentHasAFloor) {
     EXPECT_EQ(attribute_current(100, both, 1), 130u);
 }
 
+TEST(WorldDerivedStats, AnEnchantmentThatIsNotANumberGivesTheFloor) {
+    const std::vector<Enchantment> attribute = {ench(kAttributeBonus, 1, NAN)};
+    EXPECT_EQ(attribute_current(50, attribute, 1), 10u);
+    EXPECT_EQ(attribute_current(5, attribute, 1), 1u);
+    const std::vector<Enchantment> vital = {ench(magic::mask::kVitalMultiplier, 1, NAN)};
+    EXPECT_EQ(vital_buffed_maximum(1, 100, 50, vital), 5u);
+    EXPECT_EQ(vital_buffed_maximum(1, 2, 2, vital), 1u);
+    const std::vector<Enchantment> skill = {ench(magic::mask::kSkillBonus, 24, NAN)};
+    EXPECT_EQ(skill_value(24, 10, 5, {0, 0, 100, 0, 0, 0}, skill), 0u);
+}
+
 TEST(WorldDerivedStats, VitalContributionAndBuffedMaximum) {
     EXPECT_EQ(vital_attribute_contribution(1, 45, 999), 23u);
     EXPECT_EQ(vital_attribute_contribution(3, 45, 999), 45u);

@@ -149,7 +149,8 @@ Vector3 clamp_delta_against_cell_walls_with_exclusions(std::span<const Triangle>
 
     for (const Triangle& tri : triangles) {
         const auto plane = tri.plane();
-        if (!plane || std::fabs(plane->normal.z) > kWallSlopeLimit) continue;
+        // Written as "use it only when steep enough", so a normal that is not a number is skipped.
+        if (!plane || !(std::fabs(plane->normal.z) <= kWallSlopeLimit)) continue;
         const auto [lo, hi] = tri.aabb();
         if (z > hi.z || lo.z > z + height) continue;
         const Vector3 centroid = (tri.a + tri.b + tri.c) / 3.0f;
@@ -245,7 +246,7 @@ std::optional<float> highest_floor_z_under(std::span<const Triangle> triangles, 
                             (e0 <= kInsideTolerance && e1 <= kInsideTolerance && e2 <= kInsideTolerance);
         if (!inside) continue;
         const auto plane = tri.plane();
-        if (!plane || plane->normal.z < kFloorSlopeLimit) continue;
+        if (!plane || !(plane->normal.z >= kFloorSlopeLimit)) continue;  // a NaN normal is no floor
         const auto height = tri.z_at_xy(x, y);
         if (!height || *height > limit) continue;
         if (!best || *height > *best) best = *height;

@@ -1,5 +1,7 @@
 #include "vornacle_world/spatial/collision.hpp"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace vornacle_world::spatial {
@@ -137,6 +139,17 @@ TEST(WorldSpatialCollision, FloorIsTheHighestUpwardFaceAtOrJustAboveThePoint) {
     for (const auto& c : cases) {
         EXPECT_EQ(highest_floor_z_under(c.triangles, -1.0f, -1.0f, 1.0f), c.floor);
     }
+}
+
+TEST(WorldSpatialCollision, ATriangleWithACornerThatIsNotANumberIsNeitherWallNorFloor) {
+    const float nan = std::nanf("");
+    const Triangle broken[] = {{{5, -10, 0}, {5, 10, 0}, {5, -10, nan}}, {{-5, -5, 0}, {5, -5, 0}, {-5, 5, nan}}};
+    EXPECT_EQ(clamp_delta_against_cell_walls_with_exclusions(broken, at(3, 0), {1, 0, 0}, {}, 0.5f, 1.8f),
+              (Vector3{1, 0, 0}));
+    EXPECT_EQ(highest_floor_z_under(broken, -1.0f, -1.0f, 1.0f), std::nullopt);
+    // Beside a sound floor, the broken one does not spoil the answer.
+    const Triangle mixed[] = {broken[1], {{-5, -5, 0.5f}, {5, -5, 0.5f}, {-5, 5, 0.5f}}};
+    EXPECT_EQ(highest_floor_z_under(mixed, -1.0f, -1.0f, 1.0f), 0.5f);
 }
 
 }  // namespace

@@ -27,10 +27,15 @@ const SolveProjectionBasis::Velocity* velocity_basis(const SolveBodyInput& input
 }
 
 // Landblock index and local coordinate of one global axis; the index saturates at the world's
-// edge while the coordinate still wraps into 0..192.
+// edge while the coordinate still wraps into 0..192. An infinite coordinate, which has no
+// remainder, stops at the edge it runs toward.
 std::pair<std::uint32_t, float> split_global(float g) {
     constexpr float size = vornacle_common::kLandblockSize;
-    std::int64_t index = vornacle_common::saturating_cast<std::int64_t>(std::trunc(g / size));
+    if (std::isinf(g)) return g < 0.0f ? std::pair{0u, 0.0f} : std::pair{255u, std::nextafter(size, 0.0f)};
+    // Bounded before the step below: far past the world the index saturates to the
+    // limits of its type, where one more step would overflow.
+    const auto whole = vornacle_common::saturating_cast<std::int64_t>(std::trunc(g / size));
+    std::int64_t index = std::clamp<std::int64_t>(whole, -1, 256);
     float local = std::fmod(g, size);
     if (local < 0.0f) {
         --index;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,40 @@ TEST_F(WorldSpatialPhysics, ProjectPoseCrossesLandblocksOutdoorsAndKeepsIndoorCe
     EXPECT_EQ(project_pose_by_offset(at(0x10100001, 10, 5), {std::nanf(""), 1, 0}, false, 0), at(0x10100001, 10, 5));
     EXPECT_EQ(project_pose_by_offset(at(0x10100001, 10, 5), {1e30f, 0, 0}, false, 0).landblock_id >> 16, 0xFF10u);
     EXPECT_EQ(project_pose_by_offset(at(0x10100001, 10, 5), {-INFINITY, 0, 0}, false, 0).landblock_id >> 16, 0x0010u);
+}
+
+TEST_F(WorldSpatialPhysics, AStepFarPastTheWorldStopsAtTheEdgeItRunsToward) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        Vector3 offset;
+        std::uint32_t landblock;  // bits 31-16 of the cell id
+    } cases[] = {
+        {{-3.4e38f, 0, 0}, 0x0010},  // the index saturates at the lowest 64-bit value and must not step below it
+        {{3.4e38f, 0, 0}, 0xFF10},
+        {{0, -3.4e38f, 0}, 0x1000},
+        {{-inf, 0, 0}, 0x0010},
+        {{inf, inf, 0}, 0xFFFF},
+        {{-1e30f, 3.4e38f, 0}, 0x00FF},
+    };
+    for (const auto& c : cases) {
+        const WorldPosition out = project_pose_by_offset(at(0x10100001, 1, 5), c.offset, false, 0);
+        EXPECT_EQ(out.landblock_id >> 16, c.landblock) << fmt::format("{}", c.offset);
+        for (const float local : {out.coords.x, out.coords.y}) {
+            EXPECT_TRUE(local >= 0.0f && local < 192.0f) << fmt::format("{} gives {}", c.offset, out);
+        }
+        EXPECT_EQ(WorldPosition::normalize_outdoor_cell(out), out);
+    }
+
+    // The solver's own steps split the same way: a grounded step thrown toward the far
+    // south-west from near a landblock's corner lands on the near edge.
+    const float heading = 3.9269908f;  // toward -x and -y
+    const WorldPosition corner = at(0x00000001, 0.5f, 0.5f, 0, heading);
+    const auto thrown = advance_grounded_body_kinematics(input(kOther, corner), {0, 3.4e38f, 0}, {}, 1.0f);
+    EXPECT_EQ(thrown.pose.landblock_id >> 16, 0x0000u);
+    scene.reconcile_authoritative_body(kPlayer, corner, {}, {}, false, {});
+    const auto driven = solve_self_player_local_drive(input(kPlayer, corner), drive(kPlayer, {-3.4e38f, -3.4e38f, 0}),
+                                                      0.5f, scene);
+    EXPECT_EQ(driven.pose.landblock_id >> 16, 0x0000u);
 }
 
 }  // namespace
