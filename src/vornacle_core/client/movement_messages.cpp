@@ -153,8 +153,9 @@ std::optional<MotionState> autonomous_wire_motion_state(float current_heading, c
         // A moving drive faces its way by itself: the wire never shows it turning.
         return MotionState{intent.gait, Locomotion::Forward, std::nullopt, std::nullopt};
     }
-    if (!intent.desired_heading) return std::nullopt;
-    const float target = vornacle_common::wrap_heading(*intent.desired_heading);
+    const auto heading = intent.usable_heading();
+    if (!heading) return std::nullopt;
+    const float target = vornacle_common::wrap_heading(*heading);
     const float difference = vornacle_common::wrap_heading_difference(target - current_heading);
     if (std::fabs(difference) <= kAlignedHeading) return std::nullopt;
     return MotionState{intent.gait, std::nullopt, difference > 0 ? TurnDirection::Right : TurnDirection::Left,

@@ -90,7 +90,7 @@ bool has_autonomous_position_sync_target(const vornacle_world::WorldState& world
 
 // The motion an autonomous drive shows the server for a player facing `current_heading`: a
 // walk or run forward when it moves, a turn in place toward its heading when it stands, none
-// when it stands aligned (within 1e-4 rad) or wants no heading.
+// when it stands aligned (within 1e-4 rad) or wants no usable heading.
 std::optional<MotionState> autonomous_wire_motion_state(float current_heading, const AutonomousDriveIntent& intent);
 
 }  // namespace vornacle_core::client
