@@ -147,6 +147,19 @@ std::optional<AutonomousPositionActionData> build_autonomous_position_action(con
     return data;
 }
 
+std::optional<float> heading_turn(float target, float current) {
+    using vornacle_common::kPi;
+    using vornacle_common::kTwoPi;
+    float difference = std::fmod(target - current, kTwoPi);
+    if (difference <= -kPi) {
+        difference += kTwoPi;
+    } else if (difference > kPi) {
+        difference -= kTwoPi;
+    }
+    if (std::fabs(difference) <= kAlignedHeading) return std::nullopt;
+    return difference;
+}
+
 std::optional<MotionState> autonomous_wire_motion_state(float current_heading, const AutonomousDriveIntent& intent) {
     const auto& delta = intent.desired_world_delta;
     if (delta.x * delta.x + delta.y * delta.y > kMovingDeltaSquared) {
@@ -155,10 +168,9 @@ std::optional<MotionState> autonomous_wire_motion_state(float current_heading, c
     }
     const auto heading = intent.usable_heading();
     if (!heading) return std::nullopt;
-    const float target = vornacle_common::wrap_heading(*heading);
-    const float difference = vornacle_common::wrap_heading_difference(target - current_heading);
-    if (std::fabs(difference) <= kAlignedHeading) return std::nullopt;
-    return MotionState{intent.gait, std::nullopt, difference > 0 ? TurnDirection::Right : TurnDirection::Left,
+    const auto turn = heading_turn(vornacle_common::wrap_heading(*heading), current_heading);
+    if (!turn) return std::nullopt;
+    return MotionState{intent.gait, std::nullopt, *turn > 0 ? TurnDirection::Right : TurnDirection::Left,
                        std::nullopt};
 }
 

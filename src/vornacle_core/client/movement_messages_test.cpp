@@ -205,6 +205,9 @@ TEST(CoreMovementMessages, AutonomousDriveMovesForwardOrTurnsInPlace) {
         {"misaligned past tolerance", 1.0f, intent({}, 1.001f), motion(Gait::Run, kNone, TurnDirection::Right)},
         {"a heading that is no number", 1.0f, intent({}, std::numeric_limits<float>::quiet_NaN()), kNone},
         {"an infinite heading", 1.0f, intent({}, -std::numeric_limits<float>::infinity()), kNone},
+        // Just inside the tolerance below a small heading: kept exact, not rounded through 2pi.
+        {"aligned just below", vornacle_common::Quaternion::from_heading(0.299999774f).to_heading(),
+         intent({}, 0.299899846f), kNone},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(autonomous_wire_motion_state(c.current, c.intent), c.expected) << c.name;

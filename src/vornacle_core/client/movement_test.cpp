@@ -220,6 +220,24 @@ TEST(CoreMovementSystem, StandingAutonomousDriveIgnoresAHeadingThatIsNoNumber) {
     EXPECT_EQ(std::ranges::count(records, spdlog::level::debug, &vornacle_common::testing::LogRecord::level), 1);
 }
 
+// A heading just inside the alignment tolerance below a small current heading is aligned for
+// both the standing drive and the facing snap.
+TEST(CoreMovementSystem, AlignmentHoldsJustBelowASmallHeading) {
+    Harness h;
+    const WorldPosition facing = pose_at({12, -4, 1.5f}, 0.299999774f);
+    h.world.set_local_player_runtime_pose(facing);
+    constexpr float kDesired = 0.299899846f;
+    const AutonomousDriveIntent drive{{}, kDesired, std::nullopt, Gait::Walk, false};
+    ASSERT_TRUE(h.tick_with(t0, {PlayerDriveIntent::Autonomous{drive}}));
+    EXPECT_TRUE(h.take_actions().empty());
+
+    const auto events = h.tick_with(t0 + 30ms, {PlayerDriveIntent::SnapFacing{kDesired}});
+    ASSERT_TRUE(events);
+    EXPECT_TRUE(events->empty());
+    EXPECT_EQ(h.pose(), facing);
+    EXPECT_TRUE(h.take_actions().empty());
+}
+
 TEST(CoreMovementSystem, LaterQueuedCommandWins) {
     Harness h;
     LogCapture log{kTarget};
