@@ -211,7 +211,7 @@ std::optional<spatial::LocalDriveControl> MovementSystem::current_local_drive_co
             return spatial::LocalDriveControl{
                 body,
                 intent.desired_world_delta,
-                intent.desired_heading,
+                intent.usable_heading(),
                 intent.target_hint,
                 intent.gait == Gait::Run ? spatial::LocalDriveGait::Run : spatial::LocalDriveGait::Walk,
                 intent.force_grounded};

@@ -172,6 +172,11 @@ asio::awaitable<Result<void>> MovementSystem::execute_autonomous_drive_intent(In
                                                                              Session& session,
                                                                              AutonomousDriveIntent intent) {
     const MovementPacketMetadata metadata;
+    if (intent.desired_heading && !intent.usable_heading() && !non_finite_heading_reported) {
+        // A front end that sends one usually sends it every tick: once is enough to find it.
+        non_finite_heading_reported = true;
+        log.debug("movement: ignoring autonomous drive heading {} that is not a finite number", *intent.desired_heading);
+    }
     if (auto state = autonomous_wire_motion_state(world, intent)) {
         auto sent = co_await execute_motion_state_with_metadata_at(now, world, session, *state, metadata);
         if (!sent) co_return std::unexpected(std::move(sent.error()));

@@ -59,6 +59,8 @@ public:
     std::optional<vornacle_common::WorldPosition> pending_arrival_pose;
     std::optional<float> pending_snap_heading;
     std::optional<TransientMotionIntent> pending_transient_motion;
+    // An autonomous drive's unusable heading was logged (once per movement system).
+    bool non_finite_heading_reported = false;
 
     // --- What the server was told ----------------------------------------------------
     bool server_motion_active = false;  // a motion was sent and not yet stopped

@@ -147,17 +147,30 @@ std::optional<AutonomousPositionActionData> build_autonomous_position_action(con
     return data;
 }
 
+std::optional<float> heading_turn(float target, float current) {
+    using vornacle_common::kPi;
+    using vornacle_common::kTwoPi;
+    float difference = std::fmod(target - current, kTwoPi);
+    if (difference <= -kPi) {
+        difference += kTwoPi;
+    } else if (difference > kPi) {
+        difference -= kTwoPi;
+    }
+    if (std::fabs(difference) <= kAlignedHeading) return std::nullopt;
+    return difference;
+}
+
 std::optional<MotionState> autonomous_wire_motion_state(float current_heading, const AutonomousDriveIntent& intent) {
     const auto& delta = intent.desired_world_delta;
     if (delta.x * delta.x + delta.y * delta.y > kMovingDeltaSquared) {
         // A moving drive faces its way by itself: the wire never shows it turning.
         return MotionState{intent.gait, Locomotion::Forward, std::nullopt, std::nullopt};
     }
-    if (!intent.desired_heading) return std::nullopt;
-    const float target = vornacle_common::wrap_heading(*intent.desired_heading);
-    const float difference = vornacle_common::wrap_heading_difference(target - current_heading);
-    if (std::fabs(difference) <= kAlignedHeading) return std::nullopt;
-    return MotionState{intent.gait, std::nullopt, difference > 0 ? TurnDirection::Right : TurnDirection::Left,
+    const auto heading = intent.usable_heading();
+    if (!heading) return std::nullopt;
+    const auto turn = heading_turn(vornacle_common::wrap_heading(*heading), current_heading);
+    if (!turn) return std::nullopt;
+    return MotionState{intent.gait, std::nullopt, *turn > 0 ? TurnDirection::Right : TurnDirection::Left,
                        std::nullopt};
 }
 

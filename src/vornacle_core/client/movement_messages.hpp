@@ -88,9 +88,14 @@ std::optional<AutonomousPositionActionData> build_autonomous_position_action(con
 
 bool has_autonomous_position_sync_target(const vornacle_world::WorldState& world);
 
+// The turn, in (-pi, pi], that brings `current` to face `target` (radians, `target` already
+// wrapped); none when they are within 1e-4 rad. The raw difference is reduced by the plain
+// remainder, so a small one keeps its precision instead of being rounded through 2pi.
+std::optional<float> heading_turn(float target, float current);
+
 // The motion an autonomous drive shows the server for a player facing `current_heading`: a
 // walk or run forward when it moves, a turn in place toward its heading when it stands, none
-// when it stands aligned (within 1e-4 rad) or wants no heading.
+// when it stands aligned (within 1e-4 rad) or wants no usable heading.
 std::optional<MotionState> autonomous_wire_motion_state(float current_heading, const AutonomousDriveIntent& intent);
 
 }  // namespace vornacle_core::client

@@ -1,5 +1,6 @@
 #include "vornacle_core/client/movement_messages.hpp"
 
+#include <limits>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,11 @@ TEST(CoreMovementMessages, AutonomousDriveMovesForwardOrTurnsInPlace) {
         {"aligned after wrapping down", 0, intent({}, -2 * kPi), kNone},
         {"aligned within tolerance", 1.0f, intent({}, 1.00005f), kNone},
         {"misaligned past tolerance", 1.0f, intent({}, 1.001f), motion(Gait::Run, kNone, TurnDirection::Right)},
+        {"a heading that is no number", 1.0f, intent({}, std::numeric_limits<float>::quiet_NaN()), kNone},
+        {"an infinite heading", 1.0f, intent({}, -std::numeric_limits<float>::infinity()), kNone},
+        // Just inside the tolerance below a small heading: kept exact, not rounded through 2pi.
+        {"aligned just below", vornacle_common::Quaternion::from_heading(0.299999774f).to_heading(),
+         intent({}, 0.299899846f), kNone},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(autonomous_wire_motion_state(c.current, c.intent), c.expected) << c.name;

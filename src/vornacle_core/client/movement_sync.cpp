@@ -15,9 +15,6 @@ namespace {
 
 const vornacle_common::Logger log{"vornacle_core::client::movement::system"};
 
-// Headings closer than this count as aligned: no snap.
-constexpr float kAlignedHeading = 1e-4f;
-
 }  // namespace
 
 void MovementSystem::refresh_autonomous_position_heartbeat_schedule(Instant now, const WorldState& world) {
@@ -66,7 +63,7 @@ asio::awaitable<Result<MovementSystem::Events>> MovementSystem::execute_snap_fac
     if (!pose) co_return Events{};
     const float current = pose->rotation.to_heading();
     log.info("movement: snap facing from {:.3f} rad to {:.3f} rad", current, target);
-    if (std::fabs(vornacle_common::wrap_heading_difference(target - current)) <= kAlignedHeading) co_return Events{};
+    if (!heading_turn(target, current)) co_return Events{};
 
     pose->rotation = vornacle_common::Quaternion::from_heading(target);
     Events events = world.set_local_player_runtime_pose(*pose);

@@ -1,5 +1,6 @@
 #include "vornacle_core/client/movement.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <numbers>
 
@@ -201,6 +202,40 @@ TEST(CoreMovementSystem, StandingAutonomousDriveTurnsInPlaceThenStopsWhenAligned
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_TRUE(is_stop(actions[0]));
     EXPECT_FALSE(h.movement.server_motion_active);
+}
+
+TEST(CoreMovementSystem, StandingAutonomousDriveIgnoresAHeadingThatIsNoNumber) {
+    Harness h;
+    LogCapture log{kTarget};
+    const AutonomousDriveIntent drive{{}, std::numeric_limits<float>::quiet_NaN(), std::nullopt, Gait::Walk, false};
+    for (const auto at : {t0, t0 + 30ms}) {
+        ASSERT_TRUE(h.tick_with(at, {PlayerDriveIntent::Autonomous{drive}}));
+        EXPECT_TRUE(h.take_actions().empty());
+        // Nor does the local solve turn the body toward it.
+        const auto control = h.movement.current_local_drive_control(h.world, 30ms);
+        ASSERT_TRUE(control);
+        EXPECT_EQ(control->desired_heading, std::nullopt);
+    }
+    const auto records = log.records();
+    EXPECT_EQ(std::ranges::count(records, spdlog::level::debug, &vornacle_common::testing::LogRecord::level), 1);
+}
+
+// A heading just inside the alignment tolerance below a small current heading is aligned for
+// both the standing drive and the facing snap.
+TEST(CoreMovementSystem, AlignmentHoldsJustBelowASmallHeading) {
+    Harness h;
+    const WorldPosition facing = pose_at({12, -4, 1.5f}, 0.299999774f);
+    h.world.set_local_player_runtime_pose(facing);
+    constexpr float kDesired = 0.299899846f;
+    const AutonomousDriveIntent drive{{}, kDesired, std::nullopt, Gait::Walk, false};
+    ASSERT_TRUE(h.tick_with(t0, {PlayerDriveIntent::Autonomous{drive}}));
+    EXPECT_TRUE(h.take_actions().empty());
+
+    const auto events = h.tick_with(t0 + 30ms, {PlayerDriveIntent::SnapFacing{kDesired}});
+    ASSERT_TRUE(events);
+    EXPECT_TRUE(events->empty());
+    EXPECT_EQ(h.pose(), facing);
+    EXPECT_TRUE(h.take_actions().empty());
 }
 
 TEST(CoreMovementSystem, LaterQueuedCommandWins) {

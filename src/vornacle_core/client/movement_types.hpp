@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <variant>
@@ -55,6 +56,13 @@ struct AutonomousDriveIntent {
     std::optional<WorldPosition> target_hint;
     Gait gait = Gait::Walk;
     bool force_grounded = false;
+
+    // The heading to face; none when none is given or it is no finite number, which would
+    // otherwise leave the body and the wire turning without end.
+    std::optional<float> usable_heading() const {
+        if (desired_heading && std::isfinite(*desired_heading)) return desired_heading;
+        return std::nullopt;
+    }
 
     friend bool operator==(const AutonomousDriveIntent&, const AutonomousDriveIntent&) = default;
 };

@@ -68,7 +68,9 @@ void ClientRuntime::emit_world_view_projection(const WorldEvent& event) {
             [&](const WE::EntityVectorUpdated& e) { emit({V::EntityVectorUpdated{e.guid, e.velocity, e.omega}}); },
             [&](const WE::EntityMotionUpdated& e) { emit({V::EntityMotionUpdated{e.guid, e.motion}}); },
             [&](const WE::RuntimeBodyChanged& e) {
-                if (auto view = world.spatial.runtime_body_view(e.body_id)) emit({V::RuntimeBodyUpdated{*view}});
+                // The world's view, not the scene's: a body dropped without an event of its own
+                // still shows where its object now is, so no front end keeps it at the old place.
+                if (auto view = world.runtime_body_view(e.body_id)) emit({V::RuntimeBodyUpdated{*view}});
             },
             [&](const WE::RuntimeBodyRemoved& e) { emit({V::RuntimeBodyRemoved{e.body_id}}); },
             [&](const WE::RuntimeBodiesSuspended& e) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "vornacle_core/client/builder.hpp"
+#include "vornacle_core/client/runtime_body_view_cache.hpp"
 
 namespace vornacle_core::client {
 namespace {
@@ -118,6 +119,36 @@ TEST(CoreProjection, SpellListsKeepTheirOrderExceptInPlayerInfo) {
     EXPECT_EQ(std::get<V::VitalsUpdated>(events[4].value).vitals.at(1).ranks, 20u);
     EXPECT_EQ(events[5], (V{V::SpellsUpdated{{5, 9, 0x80000001}}}));
     EXPECT_EQ(std::get<V::EntityCreated>(events[6].value).entity.guid, kPlayer);
+}
+
+// A body the world drops without an event of its own, here an object moved out of the world,
+// reaches a front end's cache through the world's view of the object: no ghost stays behind.
+TEST(CoreProjection, BodyChangesShowTheWorldsViewOfTheObject) {
+    using vornacle_world::spatial::RuntimeBodyMode;
+    using vornacle_world::spatial::SpatialBodyId;
+    ClientRuntime runtime = build_test_client(ClientState{ClientState::InWorld{}});
+    constexpr Guid kObject{0x70000001};
+    const vornacle_common::WorldPosition placed{0x12340001, {10, 20, 0}, {1, 0, 0, 0}};
+    runtime.world.add_entity(vornacle_world::Entity::make(kObject, "Crate", placed));
+    RuntimeBodyViewCache cache;
+    const auto feed = [&](const vornacle_world::WorldEvents& events) {
+        for (const WorldEvent& event : events) {
+            for (const V& view : project(runtime, event)) cache.apply_view_event(view, {});
+        }
+    };
+    feed({{WorldEvent::RuntimeBodyChanged{SpatialBodyId::entity(kObject)}}});
+    ASSERT_TRUE(cache.spatial_sample(kObject));
+    ASSERT_EQ(cache.spatial_sample(kObject)->pose, placed);
+
+    const vornacle_common::WorldPosition gone{0, {1, 2, 0}, {1, 0, 0, 0}};
+    vornacle_world::WorldEvents events;
+    ASSERT_TRUE(runtime.world.apply_public_position_update(kObject, 1, gone, events));
+    ASSERT_FALSE(runtime.world.spatial.body(SpatialBodyId::entity(kObject)));
+    feed(events);
+    const auto sample = cache.spatial_sample(kObject);
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->pose, gone);
+    EXPECT_EQ(sample->mode, RuntimeBodyMode::AuthoritativeOnly);
 }
 
 }  // namespace
