@@ -381,7 +381,12 @@ WorldEvents WorldState::set_local_player_runtime_pose(const WorldPosition& pose)
 
 WorldEvents WorldState::apply_solved_body_kinematics(const spatial::SolvedBodyKinematics& solved) {
     WorldEvents events;
-    if (!ensure_runtime_body(*this, solved.body_id)) return events;
+    apply_solved_body_kinematics(solved, events);
+    return events;
+}
+
+void WorldState::apply_solved_body_kinematics(const spatial::SolvedBodyKinematics& solved, WorldEvents& events) {
+    if (!ensure_runtime_body(*this, solved.body_id)) return;
     RuntimeBody& body = *spatial.body_mut(solved.body_id);
     body.pose = solved.pose;
     body.velocity = solved.velocity;
@@ -400,11 +405,15 @@ WorldEvents WorldState::apply_solved_body_kinematics(const spatial::SolvedBodyKi
     }
     push(events, WorldEvent::RuntimeBodyChanged{solved.body_id});
     apply_grounded_rule(*this, solved.body_id, solved.contact, events);
-    return events;
 }
 
 WorldEvents WorldState::apply_spatial_body_event(const spatial::SpatialBodyEvent& event) {
     WorldEvents events;
+    apply_spatial_body_event(event, events);
+    return events;
+}
+
+void WorldState::apply_spatial_body_event(const spatial::SpatialBodyEvent& event, WorldEvents& events) {
     std::visit(vornacle_common::overloaded{
                    [&](const spatial::SpatialBodyEvent::ContactChanged& e) {
                        if (!ensure_runtime_body(*this, e.body_id)) return;
@@ -422,7 +431,6 @@ WorldEvents WorldState::apply_spatial_body_event(const spatial::SpatialBodyEvent
                    },
                },
                event.value);
-    return events;
 }
 
 std::optional<SpatialBodyId> WorldState::update_runtime_body_motion_snapshot_for_guid(

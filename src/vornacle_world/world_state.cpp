@@ -41,8 +41,12 @@ WorldState WorldState::synthetic() {
 WorldEvents WorldState::handle_message(const vornacle_protocol::GameMessage& message) {
     WorldEvents events;
     events.reserve(4);  // room for what most messages cause, so they allocate once
-    handlers::routing::handle_message(*this, message, events);
+    handle_message(message, events);
     return events;
+}
+
+void WorldState::handle_message(const vornacle_protocol::GameMessage& message, WorldEvents& events) {
+    handlers::routing::handle_message(*this, message, events);
 }
 
 std::optional<std::string> WorldState::resolve_spell_name(std::uint32_t spell_id) const {

@@ -91,6 +91,8 @@ public:
     // --- messages ---
     // Routes the message to the first topic handler that accepts it; the events it caused.
     WorldEvents handle_message(const vornacle_protocol::GameMessage& message);
+    // The same, appending the events to a buffer the caller keeps.
+    void handle_message(const vornacle_protocol::GameMessage& message, WorldEvents& events);
 
     // --- spells ---
     // The catalog name of the spell (its high bit ignored); none when unknown.
@@ -206,6 +208,9 @@ public:
     WorldEvents suspend_runtime_bodies(bool flag);
     WorldEvents apply_spatial_body_event(const spatial::SpatialBodyEvent& event);
     WorldEvents apply_solved_body_kinematics(const spatial::SolvedBodyKinematics& solved);
+    // The same two, appending to a buffer the caller keeps.
+    void apply_spatial_body_event(const spatial::SpatialBodyEvent& event, WorldEvents& events);
+    void apply_solved_body_kinematics(const spatial::SolvedBodyKinematics& solved, WorldEvents& events);
     WorldEvents set_local_player_runtime_pose(const WorldPosition& pose);
     // The id of the body whose snapshot was replaced; none when there is no body.
     std::optional<SpatialBodyId> update_runtime_body_motion_snapshot_for_guid(

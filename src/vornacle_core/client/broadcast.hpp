@@ -12,6 +12,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -93,7 +94,7 @@ struct Shared {
     std::vector<Slot> ring;
     std::uint64_t oldest = 0;
     std::uint64_t next = 0;
-    std::size_t receivers = 0;
+    std::atomic<std::size_t> receivers = 0;  // changed under the mutex; read without it too
     bool closed = false;
 };
 
@@ -194,6 +195,9 @@ public:
         std::lock_guard lock(shared_->mutex);
         return shared_->receivers;
     }
+    // Whether anyone listens, without taking the lock, so that a sender can skip building a
+    // value nobody would receive. A receiver subscribing meanwhile sees later values only.
+    bool has_receivers() const { return shared_->receivers.load(std::memory_order_relaxed) != 0; }
     std::size_t capacity() const { return shared_->capacity; }
 
 private:

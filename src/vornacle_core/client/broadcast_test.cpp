@@ -14,8 +14,10 @@ using Result = RecvResult<int>;
 
 TEST(CoreBroadcast, SubscribersSeeOnlyWhatIsSentAfterThem) {
     BroadcastSender<int> sender(4);
+    EXPECT_FALSE(sender.has_receivers());
     EXPECT_FALSE(sender.send(1));  // nobody listens: dropped
     auto early = sender.subscribe();
+    EXPECT_TRUE(sender.has_receivers());
     EXPECT_TRUE(sender.send(2));
     auto late = sender.subscribe();
     EXPECT_TRUE(sender.send(3));
@@ -25,6 +27,12 @@ TEST(CoreBroadcast, SubscribersSeeOnlyWhatIsSentAfterThem) {
     EXPECT_EQ(early.try_recv(), Result{RecvEmpty{}});
     EXPECT_EQ(late.try_recv(), Result{3});
     EXPECT_EQ(late.try_recv(), Result{RecvEmpty{}});
+
+    {
+        auto gone = std::move(early);
+        auto also_gone = std::move(late);
+    }
+    EXPECT_FALSE(sender.has_receivers());
 }
 
 TEST(CoreBroadcast, ASlowSubscriberLearnsHowManyItMissed) {

@@ -189,7 +189,8 @@ struct ArchiveClient {
     WorldEvents receive(const GameMessage& message) {
         auto events = run(runtime->handle_message(proto::to_bytes(message)));
         EXPECT_TRUE(events.has_value()) << vornacle_common::debug_string(message);
-        return events.value_or(WorldEvents{});
+        if (!events) return {};
+        return WorldEvents(events->begin(), events->end());
     }
     // One front-end frame: the movement tick, then the simulation's step.
     void frame(ClientRuntime::Instant now, std::chrono::nanoseconds step) {

@@ -37,43 +37,47 @@ std::string opcode_text(std::span<const std::uint8_t> payload) {
 
 }  // namespace
 
-asio::awaitable<Result<WorldEvents>> ClientRuntime::handle_message(std::vector<std::uint8_t> payload) {
+asio::awaitable<Result<std::span<const WorldEvent>>> ClientRuntime::handle_message(std::vector<std::uint8_t> payload) {
     ExclusiveRuntimeUse exclusive(*this);
+    message_events_.clear();
 
     // 1. Dump the bytes as they came, before anything can fail on them.
     if (auto dumped = dump_message(payload); !dumped) co_return std::unexpected(std::move(dumped.error()));
 
-    // 2-3. Decode; an undecodable payload is reported and otherwise ignored.
+    // 2-3. Decode, into the message kept from the last one; an undecodable payload is
+    // reported and otherwise ignored.
     vornacle_protocol::Reader reader(payload);
-    std::optional<GameMessage> message = GameMessage::unpack(reader);
-    if (!message) {
+    if (!GameMessage::unpack_into(reader, received_)) {
         log.warn("Failed to unpack GameMessage {} ({} bytes): [{:02X}]", opcode_text(payload), payload.size(),
                  fmt::join(payload, ", "));
-        co_return WorldEvents{};
+        co_return std::span<const WorldEvent>{};
     }
+    const GameMessage& message = received_;
     // 4.
-    if (log.enabled(spdlog::level::debug)) log.debug("GameMessage: {}", *message);
+    if (log.enabled(spdlog::level::debug)) log.debug("GameMessage: {}", message);
 
     // 5. The server's name goes out before anything the world makes of the message.
-    if (const auto* name = std::get_if<GameMessage::ServerName>(&message->value)) emit({V::ServerName{name->data.name}});
+    if (const auto* name = std::get_if<GameMessage::ServerName>(&message.value); name && has_view_receivers()) {
+        emit({V::ServerName{name->data.name}});
+    }
 
     // 6. The world applies it.
-    WorldEvents events = world.handle_message(*message);
+    world.handle_message(message, message_events_);
 
     // 7. What the runtime makes of each change, and of the changes that causes in turn.
-    if (auto handled = co_await handle_world_events(events); !handled) {
+    if (auto handled = co_await handle_world_events(message_events_); !handled) {
         co_return std::unexpected(std::move(handled.error()));
     }
 
     // 8. The runtime's own reaction.
-    if (auto reacted = co_await react_to_message(*message); !reacted) co_return std::unexpected(std::move(reacted.error()));
+    if (auto reacted = co_await react_to_message(message); !reacted) co_return std::unexpected(std::move(reacted.error()));
 
-    co_return events;
+    co_return std::span<const WorldEvent>(message_events_);
 }
 
 asio::awaitable<Result<void>> ClientRuntime::handle_world_events(const WorldEvents& events) {
-    // Rounds, not recursion: the follow-ups of one round are the next round.
-    WorldEvents follow_ups;
+    // Rounds, not recursion: the follow-ups of one round are the next round. The two round
+    // buffers are the runtime's, swapped rather than made anew.
     const WorldEvents* round = &events;
     while (!round->empty()) {
         // Every event of a round is seen by the simulation and the front ends before any is acted on.
@@ -81,12 +85,12 @@ asio::awaitable<Result<void>> ClientRuntime::handle_world_events(const WorldEven
             observe_runtime_world_event(event);
             emit_world_view_projection(event);
         }
-        WorldEvents next;
+        next_round_.clear();
         for (const WorldEvent& event : *round) {
-            if (auto followed = co_await follow_world_event(event, next); !followed) co_return followed;
+            if (auto followed = co_await follow_world_event(event, next_round_); !followed) co_return followed;
         }
-        follow_ups = std::move(next);
-        round = &follow_ups;
+        std::swap(follow_ups_, next_round_);
+        round = &follow_ups_;
     }
     co_return Result<void>{};
 }
@@ -143,10 +147,13 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_message(const GameMessage&
                 return ready_success();
             },
             [&](const GameMessage::ServerMessage& m) {
-                emit({V::SystemMessage{ChatMessageTypeId::from(m.data.chat_type), m.data.message}});
+                if (has_view_receivers()) {
+                    emit({V::SystemMessage{ChatMessageTypeId::from(m.data.chat_type), m.data.message}});
+                }
                 return ready_success();
             },
             [&](const GameMessage::PlayerKilled& m) {
+                if (!has_view_receivers()) return ready_success();
                 emit({V::CombatFeedback{
                     {CombatFeedback::PlayerKilled{m.data.death_message, m.data.victim_id, m.data.killer_id}}}});
                 return ready_success();
@@ -154,7 +161,7 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_message(const GameMessage&
             [&](const GameMessage::QuorinChat& m) {
                 const auto* line =
                     std::get_if<vornacle_protocol::QuorinChatPayload::EventSendToRoom>(&m.data.payload.value);
-                if (line) {
+                if (line && has_view_receivers()) {
                     emit({V::ChannelMessage{
                         ChatChannelInfo::quorin(line->channel, line->chat_type,
                                                 vornacle_common::to_repr(m.data.dispatch_type)),
@@ -185,21 +192,24 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_message(const GameMessage&
             },
             [&](const GameMessage::GameEvent& m) { return react_to_event(m.data); },
             [&](const GameMessage::HearSpeech& m) {
+                if (!has_view_receivers()) return ready_success();
                 const std::string& sender = m.data.sender_name;
                 emit({V::SpeechHeard{ChatMessageTypeId::from(m.data.chat_type), sender.empty() ? "You" : sender,
                                      m.data.message}});
                 return ready_success();
             },
             [&](const GameMessage::HearRangedSpeech& m) {
-                emit({V::SpeechHeard{ChatMessageTypeId::from(m.data.chat_type), m.data.sender_name, m.data.message}});
+                if (has_view_receivers()) {
+                    emit({V::SpeechHeard{ChatMessageTypeId::from(m.data.chat_type), m.data.sender_name, m.data.message}});
+                }
                 return ready_success();
             },
             [&](const GameMessage::EmoteText& m) {
-                emit({V::EmoteText{m.data.sender_name, m.data.text}});
+                if (has_view_receivers()) emit({V::EmoteText{m.data.sender_name, m.data.text}});
                 return ready_success();
             },
             [&](const GameMessage::SoulEmote& m) {
-                emit({V::SoulEmote{m.data.sender_name, m.data.text}});
+                if (has_view_receivers()) emit({V::SoulEmote{m.data.sender_name, m.data.text}});
                 return ready_success();
             },
             [&](const GameMessage::PlayerCreate& m) { return on_player_create(m.data.guid); },
@@ -211,11 +221,11 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_message(const GameMessage&
 
 asio::awaitable<Result<void>> ClientRuntime::react_to_event(const vornacle_protocol::GameEventMessage& message) {
     const auto combat = [&](CombatFeedback feedback) {
-        emit({V::CombatFeedback{std::move(feedback)}});
+        if (has_view_receivers()) emit({V::CombatFeedback{std::move(feedback)}});
         return ready_success();
     };
     const auto system_text = [&](const std::string& text) {
-        emit({V::SystemMessage{ChatMessageTypeId::from(kSystemChatType), text}});
+        if (has_view_receivers()) emit({V::SystemMessage{ChatMessageTypeId::from(kSystemChatType), text}});
         return ready_success();
     };
     return std::visit(
@@ -233,11 +243,14 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_event(const vornacle_proto
                 return ready_success();
             },
             [&](const GameEvent::Tell& e) {
-                emit({V::TellReceived{e.data.sender_name, e.data.message}});
+                if (has_view_receivers()) emit({V::TellReceived{e.data.sender_name, e.data.message}});
                 return ready_success();
             },
             [&](const GameEvent::ChannelBroadcast& e) {
-                emit({V::ChannelMessage{ChatChannelInfo::legacy(e.data.channel), e.data.sender_name, e.data.message}});
+                if (has_view_receivers()) {
+                    emit({V::ChannelMessage{ChatChannelInfo::legacy(e.data.channel), e.data.sender_name,
+                                            e.data.message}});
+                }
                 return ready_success();
             },
             [&](const GameEvent::SetQuorinChatChannels& e) {
@@ -306,6 +319,7 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_event(const vornacle_proto
                 return ready_success();
             },
             [&](const GameEvent::RegisterTrade& e) {
+                if (!has_view_receivers()) return ready_success();
                 const Guid other = e.data.initiator == world.player.guid ? e.data.partner : e.data.initiator;
                 std::string name = fmt::format("{:?}", other);
                 if (const vornacle_world::Entity* entity = world.entities.get(other)) {

@@ -34,7 +34,8 @@ struct Client {
         message.pack(w);
         auto result = run(runtime.handle_message(payload));
         EXPECT_TRUE(result.has_value());
-        return result.value_or(WorldEvents{});
+        if (!result) return {};
+        return WorldEvents(result->begin(), result->end());
     }
 
     std::vector<V> events() {

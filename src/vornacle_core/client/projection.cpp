@@ -46,6 +46,8 @@ bool changes_motion_source(const std::vector<vornacle_common::PropertyUpdate>& u
 }  // namespace
 
 void ClientRuntime::emit_world_view_projection(const WorldEvent& event) {
+    // Nothing is built (no entity copied, no map made, no body looked up) for nobody.
+    if (!has_view_receivers()) return;
     using WE = WorldEvent;
     using V = ClientViewEvent;
     const vornacle_common::Guid player = world.player.guid;

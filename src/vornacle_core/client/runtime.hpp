@@ -31,6 +31,7 @@
 #include "vornacle_core/client/types.hpp"
 #include "vornacle_core/client/view_events.hpp"
 #include "vornacle_protocol/messages/chat/quorin.hpp"
+#include "vornacle_protocol/messages/game_message.hpp"
 #include "vornacle_session/session/session.hpp"
 #include "vornacle_world/events.hpp"
 #include "vornacle_world/world_state.hpp"
@@ -64,6 +65,8 @@ public:
     ViewEventReceiver subscribe_client_view_events() { return view_events.subscribe(); }
     // Sends the event; without subscribers it is dropped silently.
     void emit(ClientViewEvent event) { view_events.send(std::move(event)); }
+    // Whether any front end listens: a view event nobody would receive is not built.
+    bool has_view_receivers() const { return view_events.has_receivers(); }
     void send_status_event() { emit({ClientViewEvent::StatusChanged{state}}); }
     void emit_action_result(ActionResultSource source, ActionResultReason reason) {
         emit({ClientViewEvent::ActionResult{source, std::move(reason)}});
@@ -90,8 +93,8 @@ public:
 
     // --- received messages ---
     // Makes the client react to one received game-message payload (opcode and record);
-    // the world events it caused.
-    asio::awaitable<Result<WorldEvents>> handle_message(std::vector<std::uint8_t> payload);
+    // the world events it caused, which stay valid until the next message is handled.
+    asio::awaitable<Result<std::span<const WorldEvent>>> handle_message(std::vector<std::uint8_t> payload);
     // Writes the payload as the next dump file when a dump directory is set.
     Result<void> dump_message(std::span<const std::uint8_t> payload);
 
@@ -195,6 +198,12 @@ private:
 
     // Set while an asynchronous operation holds the runtime.
     bool busy_ = false;
+    // Kept from message to message so that their buffers are reused: the message last
+    // decoded, its world events and the two rounds of follow-ups handle_world_events swaps.
+    vornacle_protocol::GameMessage received_;
+    WorldEvents message_events_;
+    WorldEvents follow_ups_;
+    WorldEvents next_round_;
     friend class ExclusiveRuntimeUse;
 };
 

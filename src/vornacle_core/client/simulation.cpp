@@ -46,7 +46,10 @@ void ClientSimulationSystem::track_body(const BodyId& id) {
 
 void ClientSimulationSystem::untrack_body(const BodyId& id) {
     if (tracked_set_.erase(id) == 0) return;  // most events name a body that is not tracked
-    std::erase(tracked_bodies, id);
+    // The list holds the id once: stop at it rather than compare every other.
+    if (const auto it = std::find(tracked_bodies.begin(), tracked_bodies.end(), id); it != tracked_bodies.end()) {
+        tracked_bodies.erase(it);
+    }
 }
 
 void ClientSimulationSystem::observe_world_event(const WorldEvent& event, const WorldState& world) {
@@ -87,6 +90,15 @@ void ClientSimulationSystem::observe_world_event(const WorldEvent& event, const 
 
 std::optional<spatial::SpatialSolveRequest> ClientSimulationSystem::build_solve_request(
     Instant, std::chrono::nanoseconds step, const WorldState& world, const MovementSystem& movement) const {
+    spatial::SpatialSolveRequest request;
+    std::vector<Guid> nearby;
+    if (!fill_solve_request(request, nearby, step, world, movement)) return std::nullopt;
+    return request;
+}
+
+bool ClientSimulationSystem::fill_solve_request(spatial::SpatialSolveRequest& request, std::vector<Guid>& nearby,
+                                                std::chrono::nanoseconds step, const WorldState& world,
+                                                const MovementSystem& movement) const {
     // 1. The local body, whether or not it moves.
     std::optional<spatial::SolveBodyInput> local = movement.current_local_solve_body_input(world);
     if (!local && world.player.guid != Guid{}) {
@@ -94,46 +106,65 @@ std::optional<spatial::SpatialSolveRequest> ClientSimulationSystem::build_solve_
     }
 
     // 2. Around it, only what is in range; without it, everything tracked.
-    std::vector<spatial::SolveBodyInput> bodies;
-    std::optional<std::vector<Guid>> nearby;
-    if (local) {
-        nearby = world.spatial.get_entities_in_range(local->pose, kSimulationRange);  // sorted by guid
-        bodies.reserve(1 + tracked_bodies.size());
+    std::vector<spatial::SolveBodyInput>& bodies = request.bodies;
+    bodies.clear();
+    bodies.reserve(1 + tracked_bodies.size());
+    const bool around_local = local.has_value();
+    if (around_local) {
+        world.spatial.get_entities_in_range(local->pose, kSimulationRange, nearby);  // sorted by guid
         bodies.push_back(std::move(*local));
     }
 
-    // 3. The tracked bodies that can move, in tracking order.
+    // 3. The tracked bodies that can move, in tracking order. The list holds each id once, so
+    // only the local body can come up a second time.
     for (const BodyId& id : tracked_bodies) {
-        const auto same = [&](const spatial::SolveBodyInput& input) { return input.body_id == id; };
-        if (std::any_of(bodies.begin(), bodies.end(), same)) continue;
-        if (nearby && !id.is_ephemeral() && !std::binary_search(nearby->begin(), nearby->end(), *id.guid())) continue;
+        if (around_local && id == bodies.front().body_id) continue;
+        if (around_local && !id.is_ephemeral() && !std::binary_search(nearby.begin(), nearby.end(), *id.guid())) {
+            continue;
+        }
         auto input = world.resolve_body_projection_input(id);
         if (!input || !input->basis) continue;
         bodies.push_back(std::move(*input));
     }
 
     // 4-5.
-    if (bodies.empty()) return std::nullopt;
-    return spatial::SpatialSolveRequest{std::move(bodies), movement.current_local_drive_control(world, step), step};
+    if (bodies.empty()) return false;
+    request.local_drive = movement.current_local_drive_control(world, step);
+    request.dt = step;
+    return true;
 }
 
 ClientSimulationSystem::Events ClientSimulationSystem::tick(Instant now, std::chrono::nanoseconds step,
-                                                            WorldState& world, const MovementSystem& movement) const {
-    if (step == std::chrono::nanoseconds::zero()) return {};
-    auto request = build_solve_request(now, step, world, movement);
-    if (!request) return {};
+                                                            WorldState& world, const MovementSystem& movement) {
+    Events events;
+    tick(now, step, world, movement, events);
+    return events;
+}
+
+void ClientSimulationSystem::tick(Instant, std::chrono::nanoseconds step, WorldState& world,
+                                  const MovementSystem& movement, Events& events) {
+    if (step == std::chrono::nanoseconds::zero()) return;
+    if (!fill_solve_request(request_, nearby_, step, world, movement)) return;
     // Our own reference: the solver stays alive for the call whatever the scene does.
     const std::shared_ptr<const spatial::SpatialPhysics> physics = world.spatial.physics();
-    return apply_solve_batch(world, physics->solve(*request, world.spatial));
+    apply_solve_batch(world, physics->solve(request_, world.spatial), events);
 }
 
 ClientSimulationSystem::Events ClientSimulationSystem::apply_solve_batch(WorldState& world,
                                                                          spatial::SpatialSolveBatch batch) {
     Events events;
-    const auto append = [&](Events more) { std::move(more.begin(), more.end(), std::back_inserter(events)); };
-    for (const auto& solved : batch.solved_bodies) append(world.apply_solved_body_kinematics(solved));
-    for (const auto& event : batch.events) append(world.apply_spatial_body_event(event));
+    apply_solve_batch(world, batch, events);
     return events;
+}
+
+void ClientSimulationSystem::apply_solve_batch(WorldState& world, const spatial::SpatialSolveBatch& batch,
+                                               Events& events) {
+    // Every solved body reports at least one event: room for them at once rather than by
+    // doubling, and still doubling for a caller that lets the buffer fill over many frames.
+    const std::size_t needed = events.size() + batch.solved_bodies.size() + batch.events.size();
+    if (needed > events.capacity()) events.reserve(std::max(needed, 2 * events.capacity()));
+    for (const auto& solved : batch.solved_bodies) world.apply_solved_body_kinematics(solved, events);
+    for (const auto& event : batch.events) world.apply_spatial_body_event(event, events);
 }
 
 std::optional<spatial::SolvedBodyKinematics> ClientSimulationSystem::build_server_controlled_result(

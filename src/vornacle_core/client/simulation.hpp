@@ -62,9 +62,15 @@ public:
         const MovementSystem& movement) const;
     // One frame: solves the request and applies the batch. A zero step does nothing.
     Events tick(Instant now, std::chrono::nanoseconds step, vornacle_world::WorldState& world,
-                const MovementSystem& movement) const;
+                const MovementSystem& movement);
+    // The same, appending the frame's events to a buffer the caller keeps; the request
+    // is built in buffers this system keeps, so a frame allocates next to nothing.
+    void tick(Instant now, std::chrono::nanoseconds step, vornacle_world::WorldState& world,
+              const MovementSystem& movement, Events& events);
     // Solved bodies first, then the batch's spatial events, each with the events it caused.
     static Events apply_solve_batch(vornacle_world::WorldState& world, vornacle_world::spatial::SpatialSolveBatch batch);
+    static void apply_solve_batch(vornacle_world::WorldState& world,
+                                  const vornacle_world::spatial::SpatialSolveBatch& batch, Events& events);
 
     // The local player's pose after a server-controlled move or turn, at once; none without a
     // player or pose, and none (with a Warn line) for a target farther than the limit.
@@ -81,7 +87,16 @@ public:
         vornacle_world::WorldState& world, vornacle_session::Session& session) const;
 
 private:
+    // build_solve_request into `request`, reusing its buffers and `nearby`'s; false when
+    // nothing moves.
+    bool fill_solve_request(vornacle_world::spatial::SpatialSolveRequest& request,
+                            std::vector<vornacle_common::Guid>& nearby, std::chrono::nanoseconds step,
+                            const vornacle_world::WorldState& world, const MovementSystem& movement) const;
+
     std::unordered_set<BodyId> tracked_set_;  // the ids of tracked_bodies
+    // Scratch of tick, kept from frame to frame.
+    vornacle_world::spatial::SpatialSolveRequest request_;
+    std::vector<vornacle_common::Guid> nearby_;
 };
 
 }  // namespace vornacle_core::client

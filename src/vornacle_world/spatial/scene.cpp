@@ -111,8 +111,14 @@ std::unordered_set<Guid> SpatialScene::get_nearby_entities(std::uint32_t cell) c
 
 std::vector<Guid> SpatialScene::get_entities_in_range(const WorldPosition& pose, float range) const {
     std::vector<Guid> found;
+    get_entities_in_range(pose, range, found);
+    return found;
+}
+
+void SpatialScene::get_entities_in_range(const WorldPosition& pose, float range, std::vector<Guid>& found) const {
+    found.clear();
     const std::uint32_t cell = pose.landblock_id;
-    if (range < 0 || cell == 0 || entity_index_.empty()) return found;
+    if (range < 0 || cell == 0 || entity_index_.empty()) return;
     found.reserve(32);
 
     const Vector3 global = global_point(pose);
@@ -137,7 +143,6 @@ std::vector<Guid> SpatialScene::get_entities_in_range(const WorldPosition& pose,
     // By guid, so whatever is built from the list (obstacles, simulated bodies) comes out the
     // same on every run.
     std::sort(found.begin(), found.end());
-    return found;
 }
 
 // --- cell geometry ---

@@ -52,6 +52,8 @@ public:
     // Guids whose stored position lies within `range` of `pose` (bounds included), in guid
     // order; empty for a negative range or a pose in cell 0.
     std::vector<Guid> get_entities_in_range(const WorldPosition& pose, float range) const;
+    // The same, into `found` (emptied first), whose buffer a caller can keep.
+    void get_entities_in_range(const WorldPosition& pose, float range, std::vector<Guid>& found) const;
 
     // --- cell geometry ---
     // The cell containing `position`: an outdoor id recomputed from the coordinates, an indoor

@@ -39,7 +39,9 @@ struct RecordingClient {
         vornacle_protocol::Bytes payload;
         vornacle_protocol::Writer w(payload);
         message.pack(w);
-        return vornacle_session::testing::run(runtime.handle_message(payload));
+        auto events = vornacle_session::testing::run(runtime.handle_message(payload));
+        if (!events) return std::unexpected(std::move(events.error()));
+        return WorldEvents(events->begin(), events->end());
     }
 
     // The game messages sent since the last call, decoded from the datagrams that carry a
