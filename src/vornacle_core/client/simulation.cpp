@@ -41,12 +41,12 @@ WorldPosition at_origin(const vornacle_protocol::Origin& origin) {
 void ClientSimulationSystem::track_body(const BodyId& id) {
     if (const auto guid = id.guid(); guid && *guid == Guid{}) return;
     if (!tracked_set_.insert(id).second) return;
-    tracked_bodies.push_back(id);
+    tracked_bodies_.push_back(id);
 }
 
 void ClientSimulationSystem::untrack_body(const BodyId& id) {
     if (tracked_set_.erase(id) == 0) return;  // most events name a body that is not tracked
-    std::erase(tracked_bodies, id);
+    std::erase(tracked_bodies_, id);
 }
 
 void ClientSimulationSystem::observe_world_event(const WorldEvent& event, const WorldState& world) {
@@ -98,12 +98,12 @@ std::optional<spatial::SpatialSolveRequest> ClientSimulationSystem::build_solve_
     std::optional<std::vector<Guid>> nearby;
     if (local) {
         nearby = world.spatial.get_entities_in_range(local->pose, kSimulationRange);  // sorted by guid
-        bodies.reserve(1 + tracked_bodies.size());
+        bodies.reserve(1 + tracked_bodies_.size());
         bodies.push_back(std::move(*local));
     }
 
     // 3. The tracked bodies that can move, in tracking order.
-    for (const BodyId& id : tracked_bodies) {
+    for (const BodyId& id : tracked_bodies_) {
         const auto same = [&](const spatial::SolveBodyInput& input) { return input.body_id == id; };
         if (std::any_of(bodies.begin(), bodies.end(), same)) continue;
         if (nearby && !id.is_ephemeral() && !std::binary_search(nearby->begin(), nearby->end(), *id.guid())) continue;
