@@ -60,7 +60,7 @@ struct Frame {
         player.public_weenie_desc.name = "Ayla";
         handle(GameMessage{GameMessage::ObjectCreate{player}});
         for (std::uint32_t i = 0; i < kBodies; ++i) handle(moving_object(i));
-        if (runtime.simulation.tracked_bodies.size() != kBodies) std::abort();
+        if (runtime.simulation.tracked_bodies().size() != kBodies) std::abort();
         const vornacle_core::client::MotionState run{vornacle_core::client::Gait::Run,
                                                      vornacle_core::client::Locomotion::Forward, std::nullopt,
                                                      std::nullopt};

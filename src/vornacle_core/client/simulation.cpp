@@ -41,14 +41,14 @@ WorldPosition at_origin(const vornacle_protocol::Origin& origin) {
 void ClientSimulationSystem::track_body(const BodyId& id) {
     if (const auto guid = id.guid(); guid && *guid == Guid{}) return;
     if (!tracked_set_.insert(id).second) return;
-    tracked_bodies.push_back(id);
+    tracked_bodies_.push_back(id);
 }
 
 void ClientSimulationSystem::untrack_body(const BodyId& id) {
     if (tracked_set_.erase(id) == 0) return;  // most events name a body that is not tracked
     // The list holds the id once: stop at it rather than compare every other.
-    if (const auto it = std::find(tracked_bodies.begin(), tracked_bodies.end(), id); it != tracked_bodies.end()) {
-        tracked_bodies.erase(it);
+    if (const auto it = std::find(tracked_bodies_.begin(), tracked_bodies_.end(), id); it != tracked_bodies_.end()) {
+        tracked_bodies_.erase(it);
     }
 }
 
@@ -108,7 +108,7 @@ bool ClientSimulationSystem::fill_solve_request(spatial::SpatialSolveRequest& re
     // 2. Around it, only what is in range; without it, everything tracked.
     std::vector<spatial::SolveBodyInput>& bodies = request.bodies;
     bodies.clear();
-    bodies.reserve(1 + tracked_bodies.size());
+    bodies.reserve(1 + tracked_bodies_.size());
     const bool around_local = local.has_value();
     if (around_local) {
         world.spatial.get_entities_in_range(local->pose, kSimulationRange, nearby);  // sorted by guid
@@ -117,7 +117,7 @@ bool ClientSimulationSystem::fill_solve_request(spatial::SpatialSolveRequest& re
 
     // 3. The tracked bodies that can move, in tracking order. The list holds each id once, so
     // only the local body can come up a second time.
-    for (const BodyId& id : tracked_bodies) {
+    for (const BodyId& id : tracked_bodies__) {
         if (around_local && id == bodies.front().body_id) continue;
         if (around_local && !id.is_ephemeral() && !std::binary_search(nearby.begin(), nearby.end(), *id.guid())) {
             continue;

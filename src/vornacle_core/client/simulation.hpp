@@ -44,9 +44,8 @@ public:
     static constexpr float kAutoMoveLimit = 500.0f;
 
     // Remote bodies to simulate, without duplicates, in the order they were first tracked.
-    // Every moving object the world knows is here, near the player or not, so membership is
-    // answered by `tracked_set_`; change the list through track_body and untrack_body.
-    std::vector<BodyId> tracked_bodies;
+    // Only track_body and untrack_body change it, keeping its index in step.
+    const std::vector<BodyId>& tracked_bodies() const { return tracked_bodies_; }
 
     // Appends the id unless it is tracked already; an object id with guid 0 is ignored.
     void track_body(const BodyId& id);
@@ -93,7 +92,10 @@ private:
                             std::vector<vornacle_common::Guid>& nearby, std::chrono::nanoseconds step,
                             const vornacle_world::WorldState& world, const MovementSystem& movement) const;
 
-    std::unordered_set<BodyId> tracked_set_;  // the ids of tracked_bodies
+    std::vector<BodyId> tracked_bodies_;
+    // Every moving object the world knows is tracked, near the player or not, so membership
+    // is answered here rather than by a search of the list.
+    std::unordered_set<BodyId> tracked_set_;
     // Scratch of tick, kept from frame to frame.
     vornacle_world::spatial::SpatialSolveRequest request_;
     std::vector<vornacle_common::Guid> nearby_;

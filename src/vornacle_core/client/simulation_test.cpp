@@ -74,11 +74,28 @@ TEST(CoreSimulation, TrackedBodiesKeepTheirFirstOrderWithoutDuplicates) {
                          Id::entity(kNear), Id::entity(kFar), Id::local_player(kNear)}) {
         simulation.track_body(id);
     }
-    EXPECT_EQ(simulation.tracked_bodies,
+    EXPECT_EQ(simulation.tracked_bodies(),
               (std::vector<Id>{Id::entity(kFar), Id::ephemeral(0), Id::entity(kNear), Id::local_player(kNear)}));
     simulation.untrack_body(Id::entity(kNear));
     simulation.untrack_body(Id::entity(Guid{0x1234}));
-    EXPECT_EQ(simulation.tracked_bodies, (std::vector<Id>{Id::entity(kFar), Id::ephemeral(0), Id::local_player(kNear)}));
+    EXPECT_EQ(simulation.tracked_bodies(), (std::vector<Id>{Id::entity(kFar), Id::ephemeral(0), Id::local_player(kNear)}));
+}
+
+// The list and its index change together or not at all: a caller that could clear the list
+// alone would leave its bodies untrackable for good.
+template <class S>
+concept TrackedListWritable = requires(S& s) { s.tracked_bodies.clear(); } ||
+                              requires(S& s) { s.tracked_bodies().clear(); };
+
+TEST(CoreSimulation, TrackedBodiesChangeOnlyThroughTracking) {
+    static_assert(!TrackedListWritable<ClientSimulationSystem>);
+    ClientSimulationSystem simulation;
+    for (int round = 0; round < 2; ++round) {
+        simulation.track_body(Id::entity(kNear));
+        EXPECT_EQ(simulation.tracked_bodies(), (std::vector<Id>{Id::entity(kNear)})) << round;
+        simulation.untrack_body(Id::entity(kNear));
+        EXPECT_TRUE(simulation.tracked_bodies().empty());
+    }
 }
 
 TEST(CoreSimulation, WorldEventsTrackRemoteBodiesWhileTheyCanMove) {
@@ -87,7 +104,7 @@ TEST(CoreSimulation, WorldEventsTrackRemoteBodiesWhileTheyCanMove) {
 
     // A velocity from a solved update: tracked from its body-changed event.
     observe_all(simulation, place_moving(world, kNear, {kCell, {15, 10, 0}, {}}, {1, 0, 0}), world);
-    EXPECT_EQ(simulation.tracked_bodies, (std::vector<Id>{Id::entity(kNear)}));
+    EXPECT_EQ(simulation.tracked_bodies(), (std::vector<Id>{Id::entity(kNear)}));
 
     // The local player never enters the list, whatever is said about it.
     ASSERT_TRUE(world.body_has_simulatable_projection_basis(Id::local_player(kLocalPlayer)));
@@ -95,25 +112,25 @@ TEST(CoreSimulation, WorldEventsTrackRemoteBodiesWhileTheyCanMove) {
     simulation.observe_world_event({WorldEvent::RuntimeBodyChanged{Id::entity(kLocalPlayer)}}, world);
     simulation.observe_world_event({WorldEvent::EntityUpdated{*world.entities.get(kLocalPlayer)}}, world);
     simulation.observe_world_event({WorldEvent::EntityVectorUpdated{kLocalPlayer, {1, 0, 0}, {}}}, world);
-    EXPECT_EQ(simulation.tracked_bodies, (std::vector<Id>{Id::entity(kNear)}));
+    EXPECT_EQ(simulation.tracked_bodies(), (std::vector<Id>{Id::entity(kNear)}));
 
     // Stopped: dropped at its next event.
     observe_all(simulation,
                 world.apply_solved_body_kinematics({Id::entity(kNear), {kCell, {16, 10, 0}, {}}, {}, {},
                                                     SpatialContact::Unknown, RuntimeBodyMode::SimulatingVelocity}),
                 world);
-    EXPECT_TRUE(simulation.tracked_bodies.empty());
+    EXPECT_TRUE(simulation.tracked_bodies().empty());
 
     // Removed bodies and objects leave the list.
     place_moving(world, kFar, {kCell, {12, 10, 0}, {}}, {0, 1, 0});
     simulation.observe_world_event({WorldEvent::EntityVectorUpdated{kFar, {0, 1, 0}, {}}}, world);
     simulation.observe_world_event({WorldEvent::RuntimeBodyChanged{Id::ephemeral(3)}}, world);  // cannot move
-    EXPECT_EQ(simulation.tracked_bodies, (std::vector<Id>{Id::entity(kFar)}));
+    EXPECT_EQ(simulation.tracked_bodies(), (std::vector<Id>{Id::entity(kFar)}));
     simulation.observe_world_event({WorldEvent::EntityRemoved{kFar}}, world);
-    EXPECT_TRUE(simulation.tracked_bodies.empty());
+    EXPECT_TRUE(simulation.tracked_bodies().empty());
     simulation.track_body(Id::entity(kFar));
     simulation.observe_world_event({WorldEvent::RuntimeBodyRemoved{Id::entity(kFar)}}, world);
-    EXPECT_TRUE(simulation.tracked_bodies.empty());
+    EXPECT_TRUE(simulation.tracked_bodies().empty());
 }
 
 TEST(CoreSimulation, RuntimeTracksBodiesFromReceivedMessages) {
@@ -128,9 +145,9 @@ TEST(CoreSimulation, RuntimeTracksBodiesFromReceivedMessages) {
         ASSERT_TRUE(vornacle_session::testing::run(runtime.handle_message(payload)));
     };
     vector({1, 0, 0}, 1);
-    EXPECT_EQ(runtime.simulation.tracked_bodies, (std::vector<Id>{Id::entity(kNear)}));
+    EXPECT_EQ(runtime.simulation.tracked_bodies(), (std::vector<Id>{Id::entity(kNear)}));
     vector({}, 2);
-    EXPECT_TRUE(runtime.simulation.tracked_bodies.empty());
+    EXPECT_TRUE(runtime.simulation.tracked_bodies().empty());
 }
 
 // The player's own object may move into view before the server names it the player.
@@ -146,10 +163,10 @@ TEST(CoreSimulation, TheObjectNamedThePlayerIsNoLongerARemoteBody) {
     d.velocity = Vector3{1, 0, 0};
     d.public_weenie_desc.guid = kLocalPlayer;
     receive(vornacle_protocol::GameMessage{vornacle_protocol::GameMessage::ObjectCreate{d}});
-    EXPECT_EQ(runtime.simulation.tracked_bodies, (std::vector<Id>{Id::entity(kLocalPlayer)}));
+    EXPECT_EQ(runtime.simulation.tracked_bodies(), (std::vector<Id>{Id::entity(kLocalPlayer)}));
 
     receive(vornacle_protocol::GameMessage{vornacle_protocol::GameMessage::PlayerCreate{{kLocalPlayer}}});
-    EXPECT_TRUE(runtime.simulation.tracked_bodies.empty());
+    EXPECT_TRUE(runtime.simulation.tracked_bodies().empty());
     const auto request = runtime.simulation.build_solve_request(t0, 30ms, runtime.world, runtime.movement);
     ASSERT_TRUE(request);
     EXPECT_EQ(ids_of(*request), (std::vector<Id>{Id::local_player(kLocalPlayer)}));
@@ -173,7 +190,7 @@ TEST(CoreSimulation, RequestHoldsThePlayerFirstThenTrackedBodiesInRange) {
     EXPECT_EQ(request->bodies[0].basis, (SolveProjectionBasis{SolveProjectionBasis::Velocity{{}, {}}}));
     EXPECT_EQ(request->local_drive, std::nullopt);
     EXPECT_EQ(request->dt, 30ms);
-    EXPECT_EQ(simulation.tracked_bodies.size(), 4u);
+    EXPECT_EQ(simulation.tracked_bodies().size(), 4u);
 
     // After a tick holding a manual run: straight ahead at the run speed.
     movement.active_drive =
@@ -197,7 +214,7 @@ TEST(CoreSimulation, RequestHoldsThePlayerFirstThenTrackedBodiesInRange) {
     request = simulation.build_solve_request(t0, 30ms, world, MovementSystem{});
     ASSERT_TRUE(request);
     EXPECT_EQ(ids_of(*request), (std::vector<Id>{Id::entity(kFar), Id::entity(kNear)}));
-    simulation.tracked_bodies.clear();
+    for (const Id& id : std::vector(simulation.tracked_bodies())) simulation.untrack_body(id);
     EXPECT_EQ(simulation.build_solve_request(t0, 30ms, world, MovementSystem{}), std::nullopt);
 }
 
