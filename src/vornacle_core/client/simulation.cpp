@@ -117,7 +117,7 @@ bool ClientSimulationSystem::fill_solve_request(spatial::SpatialSolveRequest& re
 
     // 3. The tracked bodies that can move, in tracking order. The list holds each id once, so
     // only the local body can come up a second time.
-    for (const BodyId& id : tracked_bodies__) {
+    for (const BodyId& id : tracked_bodies_) {
         if (around_local && id == bodies.front().body_id) continue;
         if (around_local && !id.is_ephemeral() && !std::binary_search(nearby.begin(), nearby.end(), *id.guid())) {
             continue;
