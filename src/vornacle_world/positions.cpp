@@ -442,6 +442,18 @@ std::optional<SpatialBodyId> WorldState::update_runtime_body_motion_snapshot_for
     return id;
 }
 
+WorldEvents WorldState::name_local_player(Guid guid) {
+    player.guid = guid;
+    WorldEvents events;
+    if (guid == Guid{}) return events;
+    const SpatialBodyId remote = SpatialBodyId::entity(guid);
+    if (spatial.bodies().erase(remote) == 0) return events;
+    push(events, WorldEvent::RuntimeBodyRemoved{remote});
+    const SpatialBodyId own = SpatialBodyId::local_player(guid);
+    if (ensure_runtime_body(*this, own)) push(events, WorldEvent::RuntimeBodyChanged{own});
+    return events;
+}
+
 // --- physics state and health ---
 
 bool WorldState::apply_set_state_update(const vornacle_protocol::SetStateData& message, WorldEvents& events) {

@@ -215,6 +215,9 @@ public:
     // The id of the body whose snapshot was replaced; none when there is no body.
     std::optional<SpatialBodyId> update_runtime_body_motion_snapshot_for_guid(
         Guid guid, const std::optional<EntityMotionSnapshot>& snapshot);
+    // Names the object the player plays. A body it already has as a remote object is replaced
+    // by the player's own, made from its authoritative state, so the player never has two.
+    WorldEvents name_local_player(Guid guid);
 
     // Physics state and health.
     bool apply_set_state_update(const vornacle_protocol::SetStateData& message, WorldEvents& events);

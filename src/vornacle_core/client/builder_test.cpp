@@ -69,6 +69,7 @@ TEST(CoreBuilder, BuildsAConnectedRuntimeAroundTheSession) {
     EXPECT_EQ(client.message_dump_counter, 0u);
     EXPECT_EQ(client.view_events.capacity(), kViewEventCapacity);
     EXPECT_EQ(client.view_events.receiver_count(), 0u);
+    EXPECT_FALSE(client.command_receiver.has_value());  // reserved for a queueing front end
     EXPECT_FALSE(client.active_confirmation.has_value());
     EXPECT_EQ(client.world.skill_table, bootstrap->skill_table);  // shared, not copied
     EXPECT_TRUE(client.world.skill_table->skill_base_hash.empty());

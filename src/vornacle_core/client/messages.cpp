@@ -347,9 +347,8 @@ void ClientRuntime::on_character_list(const vornacle_protocol::CharacterListData
 }
 
 asio::awaitable<Result<void>> ClientRuntime::on_player_create(Guid guid) {
-    world.player.guid = guid;
-    // Its object may have come into view, and been simulated as a remote body, before the
-    // server named it the player; from now on it moves only as the player.
+    // The world has named the player. Its object may have come into view, and been simulated
+    // as a remote body, before that; from now on it moves only as the player.
     simulation.untrack_body(vornacle_world::spatial::SpatialBodyId::entity(guid));
     const auto& characters = character_selection.characters;
     const auto named = [&](Guid g) -> const std::string* {

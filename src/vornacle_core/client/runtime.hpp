@@ -29,6 +29,7 @@
 #include "vornacle_core/client/movement.hpp"
 #include "vornacle_core/client/simulation.hpp"
 #include "vornacle_core/client/types.hpp"
+#include "vornacle_core/client/unbounded_channel.hpp"
 #include "vornacle_core/client/view_events.hpp"
 #include "vornacle_protocol/messages/chat/quorin.hpp"
 #include "vornacle_protocol/messages/game_message.hpp"
@@ -151,6 +152,8 @@ public:
     std::optional<ActiveCharacterConfirmation> active_confirmation;
     ClientState state;
     ViewEventSender view_events;
+    // Reserved for a front end that queues its commands; nothing in the core reads it.
+    std::optional<UnboundedReceiver<ClientCommand>> command_receiver;
     std::optional<std::filesystem::path> message_dump_dir;
     CharacterSelectionState character_selection;
     // The room-chat channel table the server last sent.

@@ -150,26 +150,41 @@ TEST(CoreSimulation, RuntimeTracksBodiesFromReceivedMessages) {
     EXPECT_TRUE(runtime.simulation.tracked_bodies().empty());
 }
 
-// The player's own object may move into view before the server names it the player.
-TEST(CoreSimulation, TheObjectNamedThePlayerIsNoLongerARemoteBody) {
-    ClientRuntime runtime = build_test_client(ClientState{ClientState::EnteringWorld{}});
-    const auto receive = [&](const vornacle_protocol::GameMessage& message) {
-        ASSERT_TRUE(vornacle_session::testing::run(runtime.handle_message(vornacle_protocol::to_bytes(message))));
-    };
+// The player's own object may move into view before the server names it the player, or after:
+// either way it is simulated as the player only, with one body.
+TEST(CoreSimulation, TheNamedPlayerHasOneBodyAndIsNoRemoteOne) {
+    using vornacle_protocol::GameMessage;
     vornacle_protocol::ObjectDescriptionData d;
     using vornacle_protocol::PhysicsDescriptionFlag;
     d.physics_flags = PhysicsDescriptionFlag::POSITION | PhysicsDescriptionFlag::VELOCITY;
     d.pos = kPlayerPose;
     d.velocity = Vector3{1, 0, 0};
     d.public_weenie_desc.guid = kLocalPlayer;
-    receive(vornacle_protocol::GameMessage{vornacle_protocol::GameMessage::ObjectCreate{d}});
-    EXPECT_EQ(runtime.simulation.tracked_bodies(), (std::vector<Id>{Id::entity(kLocalPlayer)}));
+    const GameMessage created{GameMessage::ObjectCreate{d}};
+    const GameMessage named{GameMessage::PlayerCreate{{kLocalPlayer}}};
 
-    receive(vornacle_protocol::GameMessage{vornacle_protocol::GameMessage::PlayerCreate{{kLocalPlayer}}});
-    EXPECT_TRUE(runtime.simulation.tracked_bodies().empty());
-    const auto request = runtime.simulation.build_solve_request(t0, 30ms, runtime.world, runtime.movement);
-    ASSERT_TRUE(request);
-    EXPECT_EQ(ids_of(*request), (std::vector<Id>{Id::local_player(kLocalPlayer)}));
+    for (const bool object_first : {true, false}) {
+        SCOPED_TRACE(object_first ? "object first" : "player first");
+        ClientRuntime runtime = build_test_client(ClientState{ClientState::EnteringWorld{}});
+        const auto receive = [&](const GameMessage& message) {
+            ASSERT_TRUE(vornacle_session::testing::run(runtime.handle_message(vornacle_protocol::to_bytes(message))));
+        };
+        if (object_first) {
+            receive(created);
+            EXPECT_EQ(runtime.simulation.tracked_bodies(), (std::vector<Id>{Id::entity(kLocalPlayer)}));
+            receive(named);
+        } else {
+            receive(named);
+            receive(created);
+        }
+        EXPECT_TRUE(runtime.simulation.tracked_bodies().empty());
+        const auto request = runtime.simulation.build_solve_request(t0, 30ms, runtime.world, runtime.movement);
+        ASSERT_TRUE(request);
+        EXPECT_EQ(ids_of(*request), (std::vector<Id>{Id::local_player(kLocalPlayer)}));
+        const auto views = runtime.world.runtime_body_views();
+        ASSERT_EQ(views.size(), 1u);
+        EXPECT_EQ(views[0].body_id, Id::local_player(kLocalPlayer));
+    }
 }
 
 TEST(CoreSimulation, RequestHoldsThePlayerFirstThenTrackedBodiesInRange) {

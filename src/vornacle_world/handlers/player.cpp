@@ -127,6 +127,10 @@ bool handle_message(WorldState& world, const GameMessage& message, WorldEvents& 
                                                 std::back_inserter(events));
                               return true;
                           },
+                          [&](const GameMessage::PlayerCreate& m) {
+                              std::ranges::move(world.name_local_player(m.data.guid), std::back_inserter(events));
+                              return true;
+                          },
                           [&](const GameMessage::PlayerTeleport& m) {
                               world.player.teleport_sequence = m.data.teleport_sequence;
                               std::ranges::move(world.suspend_runtime_bodies(true), std::back_inserter(events));

@@ -139,6 +139,33 @@ TEST_F(WorldPlayerHandler, PlayersCreatePlacesItAndTakesItsStance) {
     EXPECT_EQ(world.player.stance, proto::MotionStance::Magic);
 }
 
+// The player's object may be created before the server names it the player, or after: either
+// way the player has one body, its own, where the object was placed.
+TEST(WorldPlayerCreate, ThePlayerHasOneBodyWhicheverComesFirst) {
+    const Message created{Message::ObjectCreate{player_create(0)}};
+    const Message named{Message::PlayerCreate{{kPlayer}}};
+    const WorldEvents rekeyed{{WorldEvent::RuntimeBodyRemoved{SpatialBodyId::entity(kPlayer)}},
+                              {WorldEvent::RuntimeBodyChanged{SpatialBodyId::local_player(kPlayer)}}};
+    for (const bool object_first : {true, false}) {
+        SCOPED_TRACE(object_first ? "object first" : "player first");
+        WorldState world = WorldState::synthetic();
+        WorldEvents naming;
+        if (object_first) {
+            world.handle_message(created);
+            naming = world.handle_message(named);
+        } else {
+            naming = world.handle_message(named);
+            world.handle_message(created);
+        }
+        EXPECT_EQ(world.player.guid, kPlayer);
+        EXPECT_EQ(naming, object_first ? rekeyed : WorldEvents{});
+        const auto views = world.runtime_body_views();
+        ASSERT_EQ(views.size(), 1u);
+        EXPECT_EQ(views[0].body_id, SpatialBodyId::local_player(kPlayer));
+        EXPECT_EQ(views[0].pose, at(25));
+    }
+}
+
 TEST_F(WorldPlayerHandler, HealthUpdatesReachTheEntityAndThePlayersVital) {
     world.player.vitals[1] = VitalRecord{std::nullopt, 1, 0, 0, 0, 100, 100, 100};
     const auto health = [&](Guid target, float fraction) {
