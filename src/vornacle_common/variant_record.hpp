@@ -18,11 +18,13 @@
 // over all its alternatives; inline, every file that so much as passes one by value
 // paid for those tables again. Declared here and defined once, they cost a caller a
 // call. The record is built from any one of its alternatives (`Event{Event::Started{}}`,
-// `{Event::Stopped{}}`) or, explicitly, from a Value; the described form (below) prints
+// `{Event::Stopped{}}`; an lvalue is copied, then moved in) or, explicitly, from a Value; the described form (below) prints
 // as the alternative it holds.
 #pragma once
 
 #include <concepts>
+#include <cstddef>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -39,6 +41,39 @@ struct is_alternative_of<T, std::variant<Ts...>> : std::bool_constant<(std::same
 template <class T, class Variant>
 concept AlternativeOf = is_alternative_of<T, Variant>::value;
 
+template <class T, class Variant>
+struct alternative_index;
+template <class T, class... Ts>
+struct alternative_index<T, std::variant<Ts...>> {
+    static constexpr std::size_t value = [] {
+        constexpr bool same[] = {std::same_as<T, Ts>...};
+        std::size_t i = 0;
+        while (!same[i]) ++i;
+        return i;
+    }();
+};
+
+// An alternative on its way into a record's constructor, to be moved from: its index in
+// the record's Value and where it is. Building a variant at an index instantiates a chain
+// as long as the index; the record's source file builds every alternative through one
+// table, and a caller only names the index.
+struct AlternativeRef {
+    std::size_t index = 0;
+    void* object = nullptr;
+};
+
+template <class Variant, std::size_t I>
+Variant make_alternative_at(const AlternativeRef& ref) {
+    using Alt = std::variant_alternative_t<I, Variant>;
+    return Variant(std::in_place_index<I>, std::move(*static_cast<Alt*>(ref.object)));
+}
+
+template <class Variant, std::size_t... I>
+Variant make_alternative(const AlternativeRef& ref, std::index_sequence<I...>) {
+    static constexpr Variant (*kMake[])(const AlternativeRef&) = {&make_alternative_at<Variant, I>...};
+    return kMake[ref.index](ref);
+}
+
 }  // namespace vornacle_common
 
 // Equality and the debug form take the record itself only: an alternative converts to
@@ -48,9 +83,13 @@ concept AlternativeOf = is_alternative_of<T, Variant>::value;
 // never weighs a conversion to Value.
 #define VORNACLE_VARIANT_RECORD(Type)                                                                  \
     Type();                                                                                            \
-    template <class Alt>                                                                               \
-        requires ::vornacle_common::AlternativeOf<std::remove_cvref_t<Alt>, Value>                     \
-    Type(Alt&& alt) : value(std::in_place_type<std::remove_cvref_t<Alt>>, std::forward<Alt>(alt)) {}   \
+    template <::vornacle_common::AlternativeOf<Value> Alt>                                              \
+    Type(Alt&& alt)                                                                                    \
+        : Type(::vornacle_common::AlternativeRef{                                                      \
+              ::vornacle_common::alternative_index<Alt, Value>::value, std::addressof(alt)}) {}        \
+    template <::vornacle_common::AlternativeOf<Value> Alt>                                              \
+    Type(const Alt& alt) : Type(Alt(alt)) {}                                                           \
+    explicit Type(const ::vornacle_common::AlternativeRef& ref);                                       \
     template <std::same_as<Value> V>                                                                   \
     explicit Type(V v);                                                                                \
     Type(const Type&);                                                                                 \
@@ -75,15 +114,23 @@ concept AlternativeOf = is_alternative_of<T, Variant>::value;
 
 // In the record's source files, in its namespace, where every alternative is complete:
 // the copies and moves in one, equality and the debug form in another (each alone is
-// about as heavy as the rest of a file that includes the record).
+// about as heavy as the rest of a file that includes the record). A built alternative is
+// only ever moved in, and copy-assignment moves in a copy: the variant's own copying
+// paths would instantiate every alternative's construction once more.
 #define VORNACLE_VARIANT_RECORD_DEFINE(Type)                                                    \
     Type::Type() = default;                                                                     \
+    Type::Type(const ::vornacle_common::AlternativeRef& ref)                                    \
+        : value(::vornacle_common::make_alternative<Value>(                                     \
+              ref, std::make_index_sequence<std::variant_size_v<Value>>{})) {}                  \
     template <std::same_as<Type::Value> V>                                                      \
     Type::Type(V v) : value(std::move(v)) {}                                                    \
     template Type::Type(Type::Value);                                                           \
     Type::Type(const Type&) = default;                                                          \
     Type::Type(Type&&) noexcept(std::is_nothrow_move_constructible_v<Value>) = default;         \
-    Type& Type::operator=(const Type&) = default;                                               \
+    Type& Type::operator=(const Type& other) {                                                  \
+        if (this != &other) *this = Type(other);                                                \
+        return *this;                                                                           \
+    }                                                                                           \
     Type& Type::operator=(Type&&) noexcept(std::is_nothrow_move_assignable_v<Value>) = default; \
     Type::~Type() = default;
 
