@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default
+cmake --build --preset default -j "$(bash tools/jobs.sh)"
 exec ./build/default/src/selfcheck/vornacle-selfcheck "$@"

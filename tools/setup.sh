@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build pkg-config lld
+  g++ cmake ninja-build pkg-config lld ccache
   libzstd-dev zstd libasio-dev libspdlog-dev libfmt-dev libutfcpp-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-19 libclang-rt-19-dev

@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh
 werror=()
 [[ "${CI:-}" == "true" ]] && werror=(-DVORNACLE_WERROR=ON)
-jobs=$(nproc)
+jobs=$(bash tools/jobs.sh)
+echo "test: $jobs parallel jobs"
 
 for preset in default asan; do
   echo "== $preset"

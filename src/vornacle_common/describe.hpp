@@ -9,6 +9,10 @@
 // sequences as [..], maps as {k: v}, variants as their alternative, enumerations through
 // an ADL `to_string` when they have one, flag sets by their flag names, described records
 // recursively. Put the macro in the record's namespace, after the record.
+//
+// The macro's form is a function template on its writer, so a header full of records costs
+// a file that includes it nothing until it prints one of them. The forms of the large
+// variants are declared in their headers and defined in one source file each.
 #pragma once
 
 #include <concepts>
@@ -36,6 +40,11 @@ class DebugWriter;
 
 template <class T>
 concept Described = requires(DebugWriter& d, const T& v) { describe_to(d, v); };
+
+// The writer of a debug form written in a header (see the macros below): only ever a
+// DebugWriter, taken as a template parameter so the body waits for its first use.
+template <class W>
+concept DebugWriterOf = std::same_as<W, DebugWriter>;
 
 template <class T>
 concept HasToString = requires(const T& v) {
@@ -211,18 +220,20 @@ std::string debug_string(const T& value) {
 #define VORNACLE_DESCRIBE_FIELD_(f) d.field(#f, v.f);
 
 // Gives `Type` its debug form from the listed fields, in order.
-#define VORNACLE_DESCRIBE(Type, ...)                                                  \
-    [[maybe_unused]] inline void describe_to(::vornacle_common::DebugWriter& d, const Type& v) { \
-        d.begin(#Type);                                                               \
-        VORNACLE_FOR_EACH(VORNACLE_DESCRIBE_FIELD_, __VA_ARGS__)                      \
-        d.end();                                                                      \
+#define VORNACLE_DESCRIBE(Type, ...)                                                   \
+    template <::vornacle_common::DebugWriterOf W>                                      \
+    void describe_to(W& d, const Type& v) {                                            \
+        d.begin(#Type);                                                                \
+        VORNACLE_FOR_EACH(VORNACLE_DESCRIBE_FIELD_, __VA_ARGS__)                       \
+        d.end();                                                                       \
     }
 
 // A record without fields prints as its name.
-#define VORNACLE_DESCRIBE_EMPTY(Type)                                                              \
-    [[maybe_unused]] inline void describe_to(::vornacle_common::DebugWriter& d, const Type&) { \
-        d.begin(#Type);                                                                            \
-        d.end();                                                                                   \
+#define VORNACLE_DESCRIBE_EMPTY(Type)                 \
+    template <::vornacle_common::DebugWriterOf W>     \
+    void describe_to(W& d, const Type&) {             \
+        d.begin(#Type);                               \
+        d.end();                                      \
     }
 
 template <vornacle_common::Described T>

@@ -427,13 +427,20 @@ std::optional<T> read_fields(Reader& r) {
 
 }  // namespace vornacle_protocol
 
-// The codec operations and equality of a record from its `fields` list.
-#define VORNACLE_FIELD_RECORD(Type)                                                                      \
-    void pack(::vornacle_protocol::Writer& w) const { ::vornacle_protocol::write_fields(w, *this); } \
-    static std::optional<Type> unpack(::vornacle_protocol::Reader& r) {                              \
-        return ::vornacle_protocol::read_fields<Type>(r);                                            \
-    }                                                                                                 \
-    static bool unpack_into(::vornacle_protocol::Reader& r, Type& out) {                             \
-        return ::vornacle_protocol::read_fields_into(r, out);                                        \
-    }                                                                                                 \
+// The codec operations and equality of a record from its `fields` list. The operations
+// are templates on their reader and writer (only ever Reader and Writer), so a file that
+// includes a header of records compiles the codec of none it does not call.
+#define VORNACLE_FIELD_RECORD(Type)                                                               \
+    template <std::same_as<::vornacle_protocol::Writer> W>                                        \
+    void pack(W& w) const {                                                                       \
+        ::vornacle_protocol::write_fields(w, *this);                                              \
+    }                                                                                             \
+    template <std::same_as<::vornacle_protocol::Reader> R>                                        \
+    static std::optional<Type> unpack(R& r) {                                                     \
+        return ::vornacle_protocol::read_fields<Type>(r);                                         \
+    }                                                                                             \
+    template <std::same_as<::vornacle_protocol::Reader> R>                                        \
+    static bool unpack_into(R& r, Type& out) {                                                    \
+        return ::vornacle_protocol::read_fields_into(r, out);                                     \
+    }                                                                                             \
     friend bool operator==(const Type&, const Type&) = default;

@@ -116,7 +116,8 @@ struct Codec<CountedList<T, MinSize>> {
             return true VORNACLE_FOR_EACH(VORNACLE_WR_FIELD, __VA_ARGS__);                               \
         }                                                                                                \
         VORNACLE_FIELD_RECORD(Name)                                                                      \
-        friend void describe_to(::vornacle_common::DebugWriter& d, const Name& v) {                      \
+        template <::vornacle_common::DebugWriterOf W>                                                    \
+        friend void describe_to(W& d, const Name& v) {                                                   \
             d.begin(#Name);                                                                              \
             VORNACLE_FOR_EACH(VORNACLE_WR_DESCRIBE, __VA_ARGS__)                                         \
             d.end();                                                                                     \

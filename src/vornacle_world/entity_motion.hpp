@@ -42,20 +42,23 @@ struct EntityMotionSnapshot {
     friend bool operator==(const EntityMotionSnapshot&, const EntityMotionSnapshot&) = default;
 };
 
-inline void describe_to(vornacle_common::DebugWriter& d, const EntityMotionDirective::TurnToObject& v) {
+template <::vornacle_common::DebugWriterOf W>
+void describe_to(W& d, const EntityMotionDirective::TurnToObject& v) {
     d.begin("TurnToObject");
     d.field("target", v.target);
     d.field("desired_heading", v.desired_heading);
     d.field("speed", v.speed);
     d.end();
 }
-inline void describe_to(vornacle_common::DebugWriter& d, const EntityMotionDirective::TurnToHeading& v) {
+template <::vornacle_common::DebugWriterOf W>
+void describe_to(W& d, const EntityMotionDirective::TurnToHeading& v) {
     d.begin("TurnToHeading");
     d.field("heading", v.heading);
     d.field("speed", v.speed);
     d.end();
 }
-inline void describe_to(vornacle_common::DebugWriter& d, const EntityMotionDirective& v) { d.value(v.kind); }
+template <::vornacle_common::DebugWriterOf W>
+void describe_to(W& d, const EntityMotionDirective& v) { d.value(v.kind); }
 VORNACLE_DESCRIBE(EntityMotionSnapshot, forward_speed, sidestep_speed, turn_speed, directive, stance,
                   forward_command, sidestep_command, turn_command)
 

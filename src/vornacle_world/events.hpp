@@ -12,6 +12,7 @@
 
 #include "vornacle_common/describe.hpp"
 #include "vornacle_common/properties/storage.hpp"
+#include "vornacle_common/variant_record.hpp"
 #include "vornacle_protocol/messages/magic/types.hpp"
 #include "vornacle_protocol/messages/movement/motion.hpp"
 #include "vornacle_world/book.hpp"
@@ -228,7 +229,7 @@ struct WorldEvent {
     // The kind's name, as its debug form begins.
     std::string_view kind_name() const;
 
-    friend bool operator==(const WorldEvent&, const WorldEvent&) = default;
+    VORNACLE_DESCRIBED_VARIANT_RECORD(WorldEvent)
 };
 
 using WorldEvents = std::vector<WorldEvent>;
@@ -276,6 +277,5 @@ VORNACLE_DESCRIBE(WorldEvent::VendorItemIdentified, item)
 VORNACLE_DESCRIBE(WorldEvent::FellowshipStateUpdated, fellowship)
 VORNACLE_DESCRIBE(WorldEvent::FellowshipActivity, activity)
 VORNACLE_DESCRIBE(WorldEvent::TradeStateUpdated, trade)
-inline void describe_to(vornacle_common::DebugWriter& d, const WorldEvent& e) { d.value(e.value); }
 
 }  // namespace vornacle_world

@@ -116,6 +116,7 @@ VORNACLE_DESCRIBE(FellowshipActivity::MemberLeft, member_name)
 VORNACLE_DESCRIBE_EMPTY(FellowshipActivity::Dismissed)
 VORNACLE_DESCRIBE(FellowshipActivity::MemberDismissed, member_name)
 VORNACLE_DESCRIBE(FellowshipActivity::Disbanded, fellowship_name)
-inline void describe_to(vornacle_common::DebugWriter& d, const FellowshipActivity& v) { d.value(v.value); }
+template <::vornacle_common::DebugWriterOf W>
+void describe_to(W& d, const FellowshipActivity& v) { d.value(v.value); }
 
 }  // namespace vornacle_world

@@ -29,7 +29,8 @@ struct MotionTableSource {
 };
 VORNACLE_DESCRIBE(MotionTableSource::MotionTable, id)
 VORNACLE_DESCRIBE(MotionTableSource::Setup, setup_id, motion_table_id)
-inline void describe_to(vornacle_common::DebugWriter& d, const MotionTableSource& v) { d.value(v.value); }
+template <::vornacle_common::DebugWriterOf W>
+void describe_to(W& d, const MotionTableSource& v) { d.value(v.value); }
 
 struct SelfMovementKinematics {
     MotionTableSource source;
@@ -60,7 +61,8 @@ private:
     float run_rate_ = 0;
 };
 
-inline void describe_to(vornacle_common::DebugWriter& d, const SelfMovementCapabilities& v) {
+template <::vornacle_common::DebugWriterOf W>
+void describe_to(W& d, const SelfMovementCapabilities& v) {
     d.begin("SelfMovementCapabilities");
     d.field("kinematics", v.kinematics());
     d.field("run_rate", v.run_rate());

@@ -133,7 +133,8 @@ struct PropertyUpdate {
 
 // Each kind prints by its own name, as a variant does: Int { key: Level, value: 10 }.
 #define VORNACLE_PROPERTY_UPDATE_DESCRIBE_(Kind)                                        \
-    inline void describe_to(DebugWriter& d, const PropertyUpdate::Kind& update) {       \
+    template <DebugWriterOf W>                                                          \
+    void describe_to(W& d, const PropertyUpdate::Kind& update) {                        \
         d.begin(#Kind);                                                                 \
         d.field("key", update.key);                                                     \
         d.field("value", update.value);                                                 \
@@ -154,7 +155,8 @@ VORNACLE_PROPERTY_UPDATE_DESCRIBE_(UnknownString)
 VORNACLE_PROPERTY_UPDATE_DESCRIBE_(UnknownDataId)
 VORNACLE_PROPERTY_UPDATE_DESCRIBE_(UnknownInstanceId)
 #undef VORNACLE_PROPERTY_UPDATE_DESCRIBE_
-inline void describe_to(DebugWriter& d, const PropertyUpdate& update) { d.value(update.value); }
+template <DebugWriterOf W>
+void describe_to(W& d, const PropertyUpdate& update) { d.value(update.value); }
 
 // The property store of one world object. Every stored key is a member of its
 // enumeration. Texts, data ids and instance ids written by `apply` are never empty or

@@ -9,6 +9,7 @@
 #include <asio/use_awaitable.hpp>
 
 #include "vornacle_common/log.hpp"
+#include "vornacle_session/session/session.hpp"
 
 namespace vornacle_core::client {
 

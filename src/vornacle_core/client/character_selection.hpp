@@ -14,7 +14,10 @@
 #include "vornacle_common/error.hpp"
 #include "vornacle_common/numbered_enum.hpp"
 #include "vornacle_protocol/messages/character/types.hpp"
-#include "vornacle_session/session/session.hpp"
+
+namespace vornacle_session {
+class Session;
+}  // namespace vornacle_session
 
 namespace vornacle_core::client {
 

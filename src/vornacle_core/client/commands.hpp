@@ -13,6 +13,7 @@
 #include "vornacle_common/character.hpp"
 #include "vornacle_common/guid.hpp"
 #include "vornacle_common/stats.hpp"
+#include "vornacle_common/variant_record.hpp"
 #include "vornacle_core/client/chat_channel.hpp"
 #include "vornacle_core/client/equip_slots.hpp"
 #include "vornacle_core/client/movement_types.hpp"
@@ -314,7 +315,7 @@ struct ClientCommand {
         friend bool operator==(const Disconnect&, const Disconnect&) = default;
     };
 
-    std::variant<
+    using Value = std::variant<
         Login, SelectCharacter, EnterWorld, CreateCharacter, DeleteCharacter, RestoreCharacter,
         EnterWorldWithSelectedCharacter, Say, Tell, ChannelChat, Emote, SoulEmote, RecallToLifestone,
         TeleportToPklArena, TeleportToMarketplace, RecallToAllegianceHousing, SwearAllegiance, Unswear,
@@ -325,9 +326,10 @@ struct ClientCommand {
         CreateParty, ShowPartyStatus, InviteToParty, PromotePartyLeader, LeaveParty, UninviteFromParty,
         CloseContainer, UseWithTarget, Salvage, CastTargetedSpell, CastUntargetedSpell, MeleeAttack,
         MissileAttack, SetCharacterOption, PermitCorpseLoot, RevokeCorpseLoot, RespondToConfirmation,
-        ChangeCombatMode, CancelAttack, RequestDebugSnapshot, Disconnect>
-        value;
-    friend bool operator==(const ClientCommand&, const ClientCommand&) = default;
+        ChangeCombatMode, CancelAttack, RequestDebugSnapshot, Disconnect>;
+    Value value;
+
+    VORNACLE_VARIANT_RECORD(ClientCommand)
 };
 
 inline constexpr std::size_t kClientCommandKinds = std::variant_size_v<decltype(ClientCommand::value)>;

@@ -9,7 +9,10 @@
 #include "vornacle_common/describe.hpp"
 #include "vornacle_common/guid.hpp"
 #include "vornacle_common/properties/inventory.hpp"
-#include "vornacle_world/world_state.hpp"
+
+namespace vornacle_world {
+class WorldState;
+}  // namespace vornacle_world
 
 namespace vornacle_core::client {
 

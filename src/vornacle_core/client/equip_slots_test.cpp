@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "vornacle_common/testing/log_capture.hpp"
+#include "vornacle_world/world_state.hpp"
 
 namespace vornacle_core::client {
 namespace {

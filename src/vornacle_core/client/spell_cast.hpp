@@ -26,18 +26,21 @@ struct SpellCastTarget {
     friend bool operator==(const SpellCastTarget&, const SpellCastTarget&) = default;
 };
 // "Targeted { target: 1342177281, spell_id: 100 }", "Untargeted { spell_id: 100 }".
-inline void describe_to(vornacle_common::DebugWriter& d, const SpellCastTarget::Targeted& v) {
+template <::vornacle_common::DebugWriterOf W>
+void describe_to(W& d, const SpellCastTarget::Targeted& v) {
     d.begin("Targeted");
     d.field("target", v.target);
     d.field("spell_id", v.spell_id);
     d.end();
 }
-inline void describe_to(vornacle_common::DebugWriter& d, const SpellCastTarget::Untargeted& v) {
+template <::vornacle_common::DebugWriterOf W>
+void describe_to(W& d, const SpellCastTarget::Untargeted& v) {
     d.begin("Untargeted");
     d.field("spell_id", v.spell_id);
     d.end();
 }
-inline void describe_to(vornacle_common::DebugWriter& d, const SpellCastTarget& cast) { d.value(cast.value); }
+template <::vornacle_common::DebugWriterOf W>
+void describe_to(W& d, const SpellCastTarget& cast) { d.value(cast.value); }
 
 // The cast to send for `spell_id` asked with `requested` by `player`: a spell that takes
 // no target is untargeted, a self-only spell targets the player, and a war spell aimed at

@@ -17,6 +17,7 @@
 #include "vornacle_common/guid.hpp"
 #include "vornacle_common/numbered_enum.hpp"
 #include "vornacle_common/properties/storage.hpp"
+#include "vornacle_common/variant_record.hpp"
 #include "vornacle_core/client/character_selection.hpp"
 #include "vornacle_core/client/chat_channel.hpp"
 #include "vornacle_core/client/confirmation.hpp"
@@ -150,7 +151,8 @@ VORNACLE_DESCRIBE(CombatFeedback::EvasionDefender, attacker_name)
 VORNACLE_DESCRIBE(CombatFeedback::Victim, death_message)
 VORNACLE_DESCRIBE(CombatFeedback::Killer, death_message)
 VORNACLE_DESCRIBE(CombatFeedback::PlayerKilled, death_message, victim_id, killer_id)
-inline void describe_to(vornacle_common::DebugWriter& d, const CombatFeedback& v) { d.value(v.value); }
+template <::vornacle_common::DebugWriterOf W>
+void describe_to(W& d, const CombatFeedback& v) { d.value(v.value); }
 
 // The requests that occupy the character until the server answers (Salvage is never armed).
 #define VORNACLE_BUSY_OPERATION_KINDS(X) \
@@ -174,7 +176,8 @@ struct BusyOperationResult {
 };
 VORNACLE_DESCRIBE(BusyOperationResult::Completed, error_code, error_text)
 VORNACLE_DESCRIBE_EMPTY(BusyOperationResult::TimedOut)
-inline void describe_to(vornacle_common::DebugWriter& d, const BusyOperationResult& v) { d.value(v.value); }
+template <::vornacle_common::DebugWriterOf W>
+void describe_to(W& d, const BusyOperationResult& v) { d.value(v.value); }
 
 struct ClientViewEvent {
     struct StatusChanged {
@@ -409,7 +412,7 @@ struct ClientViewEvent {
     // The variant's name, as its debug form begins.
     std::string_view kind_name() const;
 
-    friend bool operator==(const ClientViewEvent&, const ClientViewEvent&) = default;
+    VORNACLE_DESCRIBED_VARIANT_RECORD(ClientViewEvent)
 };
 
 VORNACLE_DESCRIBE(ClientViewEvent::StatusChanged, state)
@@ -430,7 +433,8 @@ VORNACLE_DESCRIBE(ClientViewEvent::EntityIdentified, entity)
 VORNACLE_DESCRIBE(ClientViewEvent::PropertiesUpdated, guid, updates)
 VORNACLE_DESCRIBE(ClientViewEvent::EntityPositionUpdated, guid, pos)
 VORNACLE_DESCRIBE(ClientViewEvent::EntityMotionUpdated, guid, motion)
-inline void describe_to(vornacle_common::DebugWriter& d, const ClientViewEvent::RuntimeBodySnapshot& v) {
+template <::vornacle_common::DebugWriterOf W>
+void describe_to(W& d, const ClientViewEvent::RuntimeBodySnapshot& v) {
     d.begin("ClientViewEvent::RuntimeBodySnapshot");
     if (v.bodies) d.field("bodies", *v.bodies);
     else d.field("bodies", std::monostate{});
@@ -465,6 +469,5 @@ VORNACLE_DESCRIBE(ClientViewEvent::AccountBooted, reason)
 VORNACLE_DESCRIBE(ClientViewEvent::DebugSnapshot, entity)
 VORNACLE_DESCRIBE(ClientViewEvent::PlainRecord, tag, value)
 VORNACLE_DESCRIBE_EMPTY(ClientViewEvent::ViewReset)
-inline void describe_to(vornacle_common::DebugWriter& d, const ClientViewEvent& e) { d.value(e.value); }
 
 }  // namespace vornacle_core::client

@@ -35,7 +35,8 @@ struct Unknown {
     friend bool operator==(const Unknown&, const Unknown&) = default;
 };
 
-inline void describe_to(vornacle_common::DebugWriter& d, const Unknown& u) {
+template <::vornacle_common::DebugWriterOf W>
+void describe_to(W& d, const Unknown& u) {
     d.begin("Unknown");
     d.field("opcode", u.opcode);
     d.field("data", u.data);
@@ -306,7 +307,8 @@ struct Table<std::variant<Alts...>> {
         static constexpr std::uint32_t kOpcode = Opcode;                                           \
         Payload data;                                                                              \
         friend bool operator==(const Name&, const Name&) = default;                                \
-        friend void describe_to(::vornacle_common::DebugWriter& d, const Name& alt) {              \
+        template <::vornacle_common::DebugWriterOf W>                                              \
+        friend void describe_to(W& d, const Name& alt) {                                           \
             d.raw(#Name "(");                                                                      \
             d.value(alt.data);                                                                     \
             d.raw(")");                                                                            \
@@ -318,7 +320,8 @@ struct Table<std::variant<Alts...>> {
     struct Name {                                                                    \
         static constexpr std::uint32_t kOpcode = Opcode;                             \
         friend bool operator==(const Name&, const Name&) = default;                  \
-        friend void describe_to(::vornacle_common::DebugWriter& d, const Name&) {    \
+        template <::vornacle_common::DebugWriterOf W>                                \
+        friend void describe_to(W& d, const Name&) {                                 \
             d.begin(#Name);                                                          \
             d.end();                                                                 \
         }                                                                            \
@@ -331,7 +334,8 @@ struct Table<std::variant<Alts...>> {
         using Form = FormType;                                                                     \
         Payload data;                                                                              \
         friend bool operator==(const Name&, const Name&) = default;                                \
-        friend void describe_to(::vornacle_common::DebugWriter& d, const Name& alt) {              \
+        template <::vornacle_common::DebugWriterOf W>                                              \
+        friend void describe_to(W& d, const Name& alt) {                                           \
             d.raw(#Name "(");                                                                      \
             d.value(alt.data);                                                                     \
             d.raw(")");                                                                            \

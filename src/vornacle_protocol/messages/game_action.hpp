@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "vornacle_common/variant_record.hpp"
 #include "vornacle_protocol/messages/book/types.hpp"
 #include "vornacle_protocol/messages/chat/actions.hpp"
 #include "vornacle_protocol/messages/combat/actions.hpp"
@@ -112,7 +113,7 @@ struct GameAction {
 
     Value value;
 
-    friend bool operator==(const GameAction&, const GameAction&) = default;
+    VORNACLE_DESCRIBED_VARIANT_RECORD(GameAction)
 };
 
 struct GameActionMessage {
@@ -128,7 +129,6 @@ struct GameActionMessage {
     friend bool operator==(const GameActionMessage&, const GameActionMessage&) = default;
 };
 
-inline void describe_to(vornacle_common::DebugWriter& d, const GameAction& a) { d.value(a.value); }
 VORNACLE_DESCRIBE(GameActionMessage, sequence, action)
 
 }  // namespace vornacle_protocol

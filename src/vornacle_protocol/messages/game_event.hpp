@@ -15,6 +15,7 @@
 #include <string>
 #include <variant>
 
+#include "vornacle_common/variant_record.hpp"
 #include "vornacle_protocol/messages/book/types.hpp"
 #include "vornacle_protocol/messages/chat/events.hpp"
 #include "vornacle_protocol/messages/combat/events.hpp"
@@ -103,7 +104,7 @@ struct GameEvent {
 
     Value value;
 
-    friend bool operator==(const GameEvent&, const GameEvent&) = default;
+    VORNACLE_DESCRIBED_VARIANT_RECORD(GameEvent)
 };
 
 struct GameEventMessage {
@@ -120,7 +121,6 @@ struct GameEventMessage {
     friend bool operator==(const GameEventMessage&, const GameEventMessage&) = default;
 };
 
-inline void describe_to(vornacle_common::DebugWriter& d, const GameEvent& e) { d.value(e.value); }
 VORNACLE_DESCRIBE(GameEventMessage, target, sequence, event)
 
 }  // namespace vornacle_protocol

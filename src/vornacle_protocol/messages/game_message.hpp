@@ -13,6 +13,7 @@
 #include <string>
 #include <variant>
 
+#include "vornacle_common/variant_record.hpp"
 #include "vornacle_protocol/messages/character/types.hpp"
 #include "vornacle_protocol/messages/combat/events.hpp"
 #include "vornacle_protocol/messages/misc/types.hpp"
@@ -126,7 +127,8 @@ inline constexpr std::uint32_t kCharacterDeleteOpcode = 0xF655;
         static constexpr std::uint32_t kOpcode = Opcode;                          \
         static constexpr bool kOutsideTable = true;                               \
         friend bool operator==(const Name&, const Name&) = default;               \
-        friend void describe_to(::vornacle_common::DebugWriter& d, const Name&) { \
+        template <::vornacle_common::DebugWriterOf W>                             \
+        friend void describe_to(W& d, const Name&) {                              \
             d.begin(#Name);                                                       \
             d.end();                                                              \
         }                                                                         \
@@ -150,9 +152,7 @@ struct GameMessage {
     // On failure `out` is valid but unspecified, and the cursor is restored.
     static bool unpack_into(Reader& r, GameMessage& out);
 
-    friend bool operator==(const GameMessage&, const GameMessage&) = default;
+    VORNACLE_DESCRIBED_VARIANT_RECORD(GameMessage)
 };
-
-inline void describe_to(vornacle_common::DebugWriter& d, const GameMessage& m) { d.value(m.value); }
 
 }  // namespace vornacle_protocol

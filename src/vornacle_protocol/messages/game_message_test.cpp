@@ -54,7 +54,7 @@ TEST(ProtocolGameMessage, UnknownOpcodeKeepsBytesAndWarns) {
     std::size_t cursor = 0;
     auto m = decode(bytes, &cursor);
     ASSERT_TRUE(m.has_value());
-    EXPECT_EQ(m->value, GameMessage::Value(GameMessage::Unknown{0x12345678, {1, 2, 3, 4, 5, 6}}));
+    EXPECT_EQ(*m, (GameMessage{GameMessage::Unknown{0x12345678, {1, 2, 3, 4, 5, 6}}}));
     EXPECT_EQ(cursor, bytes.size());
     EXPECT_TRUE(capture.contains(spdlog::level::warn, "<<< Unknown Opcode: 12345678 Data Len: 6"));
     EXPECT_EQ(to_bytes(*m), bytes);
@@ -87,8 +87,8 @@ TEST(ProtocolGameAction, EnvelopeHeaderAndUnknownActions) {
     const Bytes odd = concat({u32(kGameActionOpcode), u32(1), u32(0xBEEF), {7, 8, 9}});
     auto unknown = decode(odd);
     ASSERT_TRUE(unknown.has_value());
-    EXPECT_EQ(std::get<GameMessage::GameAction>(unknown->value).data.action.value,
-              GameAction::Value(GameAction::Unknown{0xBEEF, {7, 8, 9}}));
+    EXPECT_EQ(std::get<GameMessage::GameAction>(unknown->value).data.action,
+              (GameAction{GameAction::Unknown{0xBEEF, {7, 8, 9}}}));
     EXPECT_EQ(to_bytes(*unknown), odd);
     EXPECT_TRUE(capture.records().empty());  // unknown actions are kept silently
 }

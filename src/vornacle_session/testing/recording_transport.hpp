@@ -18,14 +18,8 @@ public:
     explicit RecordingTransport(std::shared_ptr<std::vector<SentDatagram>> sent) : sent_(std::move(sent)) {}
     bool fail_sends = false;
 
-    asio::awaitable<Result<std::size_t>> send_to(std::span<const std::uint8_t> datagram, SocketAddress address) override {
-        if (fail_sends) co_return vornacle_common::fail("transport down");
-        sent_->push_back({{datagram.begin(), datagram.end()}, address});
-        co_return datagram.size();
-    }
-    asio::awaitable<Result<std::pair<std::size_t, SocketAddress>>> recv_from(std::span<std::uint8_t>) override {
-        co_return vornacle_common::fail("Mock transport");
-    }
+    asio::awaitable<Result<std::size_t>> send_to(std::span<const std::uint8_t> datagram, SocketAddress address) override;
+    asio::awaitable<Result<std::pair<std::size_t, SocketAddress>>> recv_from(std::span<std::uint8_t>) override;
 
 private:
     std::shared_ptr<std::vector<SentDatagram>> sent_;

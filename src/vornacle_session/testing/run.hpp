@@ -2,26 +2,23 @@
 // returns its result.
 #pragma once
 
-#include <exception>
 #include <optional>
 #include <utility>
 
-#include <asio/co_spawn.hpp>
-#include <asio/io_context.hpp>
+#include <asio/awaitable.hpp>
 
 namespace vornacle_session::testing {
 
+// Runs the awaitable to its end on an io_context of its own; rethrows what it threw.
+// The executor machinery is compiled once, in run.cpp, not in every test that runs one.
+void run_to_end(asio::awaitable<void> awaitable);
+
 template <class T>
 T run(asio::awaitable<T> awaitable) {
-    asio::io_context io;
     std::optional<T> result;
-    std::exception_ptr failure;
-    asio::co_spawn(io, std::move(awaitable), [&](std::exception_ptr e, T value) {
-        failure = e;
-        if (!e) result.emplace(std::move(value));
-    });
-    io.run();
-    if (failure) std::rethrow_exception(failure);
+    run_to_end([](asio::awaitable<T> inner, std::optional<T>& out) -> asio::awaitable<void> {
+        out.emplace(co_await std::move(inner));
+    }(std::move(awaitable), result));
     return std::move(*result);
 }
 

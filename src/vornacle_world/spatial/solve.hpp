@@ -103,13 +103,15 @@ VORNACLE_DESCRIBE(LocalDriveControl, body_id, desired_world_delta, desired_headi
                   force_grounded)
 void describe_to(vornacle_common::DebugWriter& d, const SolveProjectionBasis::Velocity& v);
 void describe_to(vornacle_common::DebugWriter& d, const SolveProjectionBasis::GroundedMotion& v);
-inline void describe_to(vornacle_common::DebugWriter& d, const SolveProjectionBasis& v) { d.value(v.value); }
+template <::vornacle_common::DebugWriterOf W>
+void describe_to(W& d, const SolveProjectionBasis& v) { d.value(v.value); }
 VORNACLE_DESCRIBE(SolveBodyInput, body_id, pose, basis, contact)
 void describe_to(vornacle_common::DebugWriter& d, const SpatialSolveRequest& v);
 VORNACLE_DESCRIBE(SolvedBodyKinematics, body_id, pose, velocity, omega, contact, mode)
 void describe_to(vornacle_common::DebugWriter& d, const SpatialBodyEvent::ContactChanged& v);
 void describe_to(vornacle_common::DebugWriter& d, const SpatialBodyEvent::Repositioned& v);
-inline void describe_to(vornacle_common::DebugWriter& d, const SpatialBodyEvent& v) { d.value(v.value); }
+template <::vornacle_common::DebugWriterOf W>
+void describe_to(W& d, const SpatialBodyEvent& v) { d.value(v.value); }
 VORNACLE_DESCRIBE(SpatialSolveBatch, solved_bodies, events)
 
 }  // namespace vornacle_world::spatial

@@ -1,32 +1,24 @@
 // Test fixture: a runtime whose sent datagrams are recorded and read back as the game
 // messages and actions they carry, with one view-event subscriber attached.
+//
+// Its members are compiled once, in recording_client.cpp; a test that uses it compiles
+// the runtime's declarations, not the decoding and executor code behind them.
 #pragma once
 
 #include <memory>
-#include <span>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "vornacle_core/client/builder.hpp"
-#include "vornacle_protocol/messages/transport/packet.hpp"
 #include "vornacle_session/testing/recording_transport.hpp"
 #include "vornacle_session/testing/run.hpp"
 
 namespace vornacle_core::client::testing {
 
 struct RecordingClient {
-    explicit RecordingClient(ClientState state = ClientState{ClientState::InWorld{}})
-        : runtime(build_test_client(std::move(state))) {
-        auto t = std::make_unique<vornacle_session::testing::RecordingTransport>(sent);
-        transport = t.get();
-        runtime.session.transport = std::move(t);
-    }
+    explicit RecordingClient(ClientState state = ClientState{ClientState::InWorld{}});
 
     // Runs one command through the runtime to its end.
-    Result<void> command(ClientCommand command) {
-        return vornacle_session::testing::run(runtime.handle_command(std::move(command)));
-    }
+    Result<void> command(ClientCommand command);
 
     // Runs any awaitable to its end.
     template <class Awaitable>
@@ -35,71 +27,17 @@ struct RecordingClient {
     }
 
     // Delivers one server message as its encoded payload.
-    Result<WorldEvents> receive(const vornacle_protocol::GameMessage& message) {
-        vornacle_protocol::Bytes payload;
-        vornacle_protocol::Writer w(payload);
-        message.pack(w);
-        auto events = vornacle_session::testing::run(runtime.handle_message(payload));
-        if (!events) return std::unexpected(std::move(events.error()));
-        return WorldEvents(events->begin(), events->end());
-    }
+    Result<WorldEvents> receive(const vornacle_protocol::GameMessage& message);
 
     // The game messages sent since the last call, decoded from the datagrams that carry a
     // fragment, in order (a login request or a disconnect packet carries none).
-    std::vector<vornacle_protocol::GameMessage> take_messages() {
-        std::vector<vornacle_protocol::GameMessage> out;
-        for (; read < sent->size(); ++read) {
-            const std::span<const std::uint8_t> bytes((*sent)[read].bytes);
-            vornacle_protocol::Reader header_reader(bytes);
-            const auto header = vornacle_protocol::PacketHeader::unpack(header_reader);
-            if (!header) {
-                ADD_FAILURE() << "a datagram without a packet header";
-                continue;
-            }
-            if ((header->flags & vornacle_protocol::kPacketFragments) == 0) continue;
-            // Header, an acknowledgement when flagged, then the fragment header.
-            const std::size_t ack = (header->flags & vornacle_protocol::kPacketAcknowledgement) ? 4 : 0;
-            const std::size_t headers =
-                vornacle_protocol::PacketHeader::kSize + ack + vornacle_protocol::FragmentHeader::kSize;
-            if (bytes.size() < headers) {
-                ADD_FAILURE() << "a datagram cut short inside its headers";
-                continue;
-            }
-            vornacle_protocol::Reader r(bytes.subspan(headers));
-            auto message = vornacle_protocol::GameMessage::unpack(r);
-            if (!message) {
-                ADD_FAILURE() << "a datagram that does not decode";
-                continue;
-            }
-            out.push_back(std::move(*message));
-        }
-        return out;
-    }
+    std::vector<vornacle_protocol::GameMessage> take_messages();
 
     // The game actions sent since the last call; any other message is a failure.
-    std::vector<vornacle_protocol::GameAction> take_actions() {
-        std::vector<vornacle_protocol::GameAction> out;
-        for (auto& message : take_messages()) {
-            auto* action = std::get_if<vornacle_protocol::GameMessage::GameAction>(&message.value);
-            if (!action) {
-                ADD_FAILURE() << "not a game action: " << vornacle_common::debug_string(message);
-                continue;
-            }
-            out.push_back(std::move(action->data.action));
-        }
-        return out;
-    }
+    std::vector<vornacle_protocol::GameAction> take_actions();
 
     // The view events received since the last call.
-    std::vector<ClientViewEvent> events() {
-        std::vector<ClientViewEvent> out;
-        for (;;) {
-            auto got = view.try_recv();
-            auto* event = std::get_if<ClientViewEvent>(&got);
-            if (!event) return out;
-            out.push_back(std::move(*event));
-        }
-    }
+    std::vector<ClientViewEvent> events();
 
     void fail_sends(bool fail = true) { transport->fail_sends = fail; }
 

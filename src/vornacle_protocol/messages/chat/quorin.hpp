@@ -139,7 +139,8 @@ void describe_to(vornacle_common::DebugWriter& d, const QuorinChatPayload::Event
 void describe_to(vornacle_common::DebugWriter& d, const QuorinChatPayload::RequestSendToRoomById& v);
 void describe_to(vornacle_common::DebugWriter& d, const QuorinChatPayload::Response& v);
 void describe_to(vornacle_common::DebugWriter& d, const QuorinChatPayload::Unknown& v);
-inline void describe_to(vornacle_common::DebugWriter& d, const QuorinChatPayload& p) { d.value(p.value); }
+template <::vornacle_common::DebugWriterOf W>
+void describe_to(W& d, const QuorinChatPayload& p) { d.value(p.value); }
 
 // One chat-server message. The writer takes `blob_type` and `dispatch_type` as they are:
 // the caller sets them to match the payload (1/1 event, 3/2 request by room id, 5 response).
