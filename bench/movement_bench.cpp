@@ -11,7 +11,7 @@
 #include <asio/io_context.hpp>
 #include <benchmark/benchmark.h>
 
-#include "vornacle_core/client/movement.hpp"
+#include "vornacle_core/client/movement/system.hpp"
 #include "vornacle_session/session/session.hpp"
 #include "vornacle_world/world_state.hpp"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "vornacle_common/describe.hpp"
-#include "vornacle_core/client/view_events.hpp"
+#include "vornacle_core/client/view/events.hpp"
 
 namespace vornacle_core::client {
 

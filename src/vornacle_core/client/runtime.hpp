@@ -21,16 +21,16 @@
 #include <asio/awaitable.hpp>
 
 #include "vornacle_common/error.hpp"
-#include "vornacle_core/client/broadcast.hpp"
 #include "vornacle_core/client/busy.hpp"
 #include "vornacle_core/client/character_selection.hpp"
-#include "vornacle_core/client/commands.hpp"
+#include "vornacle_core/client/commands/command.hpp"
 #include "vornacle_core/client/confirmation.hpp"
-#include "vornacle_core/client/movement.hpp"
+#include "vornacle_core/client/movement/system.hpp"
 #include "vornacle_core/client/simulation.hpp"
 #include "vornacle_core/client/types.hpp"
 #include "vornacle_core/client/unbounded_channel.hpp"
-#include "vornacle_core/client/view_events.hpp"
+#include "vornacle_core/client/view/events.hpp"
+#include "vornacle_core/client/view/projection.hpp"
 #include "vornacle_protocol/messages/chat/quorin.hpp"
 #include "vornacle_protocol/messages/game_message.hpp"
 #include "vornacle_session/session/session.hpp"
@@ -46,9 +46,6 @@ using vornacle_world::WorldState;
 
 inline constexpr std::size_t kViewEventCapacity = 4096;
 inline constexpr auto kKeepaliveInterval = std::chrono::seconds(5);
-
-using ViewEventSender = BroadcastSender<ClientViewEvent>;
-using ViewEventReceiver = BroadcastReceiver<ClientViewEvent>;
 
 class ClientRuntimeBuilder;
 
@@ -75,13 +72,14 @@ public:
     void emit_player_options_updated() {
         emit({ClientViewEvent::PlayerOptionsUpdated{world.player.options1, world.player.options2}});
     }
-    // The front ends' view of one world event.
-    void emit_world_view_projection(const WorldEvent& event);
-    // The player's own movement speeds as the world resolves them now.
-    void emit_self_movement_kinematics_updated();
+    // The front ends' view of one world event; nothing is built (no entity copied, no map
+    // made, no body looked up) while nobody listens.
+    void emit_world_view_projection(const WorldEvent& event) {
+        if (has_view_receivers()) project_world_event(event, world, state.is<ClientState::InWorld>(), view_events);
+    }
     // The cached state the stream otherwise only delivers as deltas, for a front end that
-    // subscribed late: fellowship, vendor, trade (each possibly none), then every runtime body.
-    void emit_initial_view_state_snapshot();
+    // subscribed late.
+    void emit_initial_view_state_snapshot() { send_initial_view_state_snapshot(world, view_events); }
 
     // Keeps the simulation's tracked bodies in step with one world event.
     void observe_runtime_world_event(const WorldEvent& event) { simulation.observe_world_event(event, world); }
@@ -121,7 +119,7 @@ public:
     // Ends the pending operation as timed out once `now` has reached its deadline.
     void poll_busy_timeout(Instant now);
 
-    // --- chat and the party (commands_chat.cpp) ---
+    // --- chat and the party (commands/chat.cpp) ---
     // The chat-server room and chat type a channel is sent to, when room chat is on and
     // the server's table has that room.
     std::optional<std::pair<vornacle_protocol::QuorinChatChannelId, std::uint32_t>> resolve_quorin_channel(
@@ -129,7 +127,7 @@ public:
     // The party-status report, one text per line.
     std::vector<std::string> format_party_status_lines() const;
 
-    // --- wielding and casting (commands_inventory.cpp, commands_progression.cpp) ---
+    // --- wielding and casting (commands/inventory.cpp, commands/progression.cpp) ---
     // Moves every equipped item in the way of wielding `item` in `slot` into the pack;
     // the wield mask and the resolved slot, or the first failed send's error.
     asio::awaitable<Result<std::pair<vornacle_common::EquipMask, TargetSlot>>> resolve_and_clear_slots(
@@ -188,7 +186,7 @@ private:
     void set_state(ClientState next);
     void finish_busy_operation(BusyOperationKind kind, BusyOperationResult result);
 
-    // Command topics, one file each (commands_*.cpp); each gets only its own commands,
+    // Command topics, one file each (commands/*.cpp); each gets only its own commands,
     // after the dispatcher checked the connection phase its family needs.
     asio::awaitable<Result<void>> character_screen_command(ClientCommand command);
     asio::awaitable<Result<void>> chat_and_social_command(ClientCommand command);

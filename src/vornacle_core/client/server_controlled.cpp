@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "vornacle_common/log.hpp"
-#include "vornacle_core/client/movement.hpp"
+#include "vornacle_core/client/movement/system.hpp"
 #include "vornacle_core/client/simulation.hpp"
 #include "vornacle_session/session/session.hpp"
 #include "vornacle_world/world_state.hpp"

@@ -2,7 +2,7 @@
 
 #include "vornacle_common/testing/log_capture.hpp"
 #include "vornacle_core/client/builder.hpp"
-#include "vornacle_core/client/movement.hpp"
+#include "vornacle_core/client/movement/system.hpp"
 #include "vornacle_core/client/simulation.hpp"
 #include "vornacle_core/client/testing/local_player.hpp"
 #include "vornacle_session/session/session.hpp"

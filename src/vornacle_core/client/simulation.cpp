@@ -7,7 +7,7 @@
 
 #include "vornacle_common/log.hpp"
 #include "vornacle_common/overloaded.hpp"
-#include "vornacle_core/client/movement.hpp"
+#include "vornacle_core/client/movement/system.hpp"
 #include "vornacle_world/world_state.hpp"
 
 namespace vornacle_core::client {

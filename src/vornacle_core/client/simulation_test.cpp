@@ -6,9 +6,9 @@
 
 #include "vornacle_common/testing/log_capture.hpp"
 #include "vornacle_core/client/builder.hpp"
-#include "vornacle_session/testing/run.hpp"
-#include "vornacle_core/client/movement.hpp"
+#include "vornacle_core/client/movement/system.hpp"
 #include "vornacle_core/client/testing/local_player.hpp"
+#include "vornacle_session/testing/run.hpp"
 #include "vornacle_world/world_state.hpp"
 
 namespace vornacle_core::client {

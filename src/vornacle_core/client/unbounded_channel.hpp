@@ -13,7 +13,7 @@
 #include <utility>
 #include <variant>
 
-#include "vornacle_core/client/broadcast.hpp"
+#include "vornacle_core/client/view/broadcast.hpp"
 
 namespace vornacle_core::client {
 
