@@ -1,7 +1,10 @@
 // WorldEvent: the world model's report of one change a front end, the local simulation
 // or the movement system may care about. Operations append events in the order the
-// changes happened; every event owns copies of its data, so it stays valid after the
-// world changes again.
+// changes happened; every event owns its data, so it stays valid after the world changes
+// again. A large part (an entity, the player's records, a book, a vendor's, fellowship's
+// or trade's state) is an immutable Shared value, copied once where the event is built
+// and then shared by every copy of the event and by the view events made from it, which
+// keeps an event small to copy and to keep in a list.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 
 #include "vornacle_common/describe.hpp"
 #include "vornacle_common/properties/storage.hpp"
+#include "vornacle_common/shared.hpp"
 #include "vornacle_common/variant_record.hpp"
 #include "vornacle_protocol/messages/magic/types.hpp"
 #include "vornacle_protocol/messages/movement/motion.hpp"
@@ -28,15 +32,16 @@
 namespace vornacle_world {
 
 using spatial::SpatialBodyId;
+using vornacle_common::Shared;
 using vornacle_common::PropertyUpdate;
 
 struct WorldEvent {
     struct EntityCreated {
-        Entity entity;
+        Shared<Entity> entity;
         friend bool operator==(const EntityCreated&, const EntityCreated&) = default;
     };
     struct EntityUpdated {
-        Entity entity;
+        Shared<Entity> entity;
         friend bool operator==(const EntityUpdated&, const EntityUpdated&) = default;
     };
     struct EntityHealthUpdated {
@@ -46,7 +51,7 @@ struct WorldEvent {
     };
     struct BookUpdated {
         Guid guid;
-        BookData book;
+        Shared<BookData> book;
         friend bool operator==(const BookUpdated&, const BookUpdated&) = default;
     };
     struct EntityPositionUpdated {
@@ -55,7 +60,7 @@ struct WorldEvent {
         friend bool operator==(const EntityPositionUpdated&, const EntityPositionUpdated&) = default;
     };
     struct EntityIdentified {
-        Entity entity;
+        Shared<Entity> entity;
         friend bool operator==(const EntityIdentified&, const EntityIdentified&) = default;
     };
     struct EntityVectorUpdated {
@@ -107,7 +112,7 @@ struct WorldEvent {
         friend bool operator==(const PropertiesUpdated&, const PropertiesUpdated&) = default;
     };
     struct PlayerInfoUpdated {
-        PlayerInfoData info;
+        Shared<PlayerInfoData> info;
         friend bool operator==(const PlayerInfoUpdated&, const PlayerInfoUpdated&) = default;
     };
     struct PlayerEnchantmentsUpdated {
@@ -153,7 +158,7 @@ struct WorldEvent {
         friend bool operator==(const PlayerTeleportStarted&, const PlayerTeleportStarted&) = default;
     };
     struct PlayerDerivedStatsUpdated {
-        DerivedStatsData stats;
+        Shared<DerivedStatsData> stats;
         friend bool operator==(const PlayerDerivedStatsUpdated&, const PlayerDerivedStatsUpdated&) = default;
     };
     struct EntityPhysicsStateUpdated {
@@ -172,7 +177,7 @@ struct WorldEvent {
         friend bool operator==(const EntityVisibilityUpdated&, const EntityVisibilityUpdated&) = default;
     };
     struct PlayerServerControlledMovement {
-        vornacle_protocol::MovementEventData movement;
+        Shared<vornacle_protocol::MovementEventData> movement;
         friend bool operator==(const PlayerServerControlledMovement&, const PlayerServerControlledMovement&) = default;
     };
     struct ForcedReposition {
@@ -203,15 +208,15 @@ struct WorldEvent {
         friend bool operator==(const ContainerClosed&, const ContainerClosed&) = default;
     };
     struct VendorStateUpdated {
-        std::optional<VendorState> vendor;
+        Shared<std::optional<VendorState>> vendor;
         friend bool operator==(const VendorStateUpdated&, const VendorStateUpdated&) = default;
     };
     struct VendorItemIdentified {
-        CoreVendorItem item;
+        Shared<CoreVendorItem> item;
         friend bool operator==(const VendorItemIdentified&, const VendorItemIdentified&) = default;
     };
     struct FellowshipStateUpdated {
-        std::optional<FellowshipState> fellowship;
+        Shared<std::optional<FellowshipState>> fellowship;
         friend bool operator==(const FellowshipStateUpdated&, const FellowshipStateUpdated&) = default;
     };
     struct FellowshipActivity {
@@ -219,7 +224,7 @@ struct WorldEvent {
         friend bool operator==(const FellowshipActivity&, const FellowshipActivity&) = default;
     };
     struct TradeStateUpdated {
-        std::optional<TradeState> trade;
+        Shared<std::optional<TradeState>> trade;
         friend bool operator==(const TradeStateUpdated&, const TradeStateUpdated&) = default;
     };
 

@@ -6,4 +6,8 @@ namespace vornacle_world {
 
 VORNACLE_VARIANT_RECORD_DEFINE(WorldEvent)
 
+// Events are built and kept in lists by the hundred per frame, and each is passed on to
+// the view and the movement system: a large payload belongs behind a Shared value.
+static_assert(sizeof(WorldEvent) <= 128);
+
 }  // namespace vornacle_world

@@ -297,13 +297,32 @@ TEST(WorldState, ASweepOfDeletedAndPruneDueObjectsReturnsTheirMemory) {
     EXPECT_LT(heap_bytes_in_use(), heap_before + grown / 10) << "the objects took " << grown << " bytes";
 }
 
+// An event holds its entity shared, yet compares and prints as the entity itself.
+TEST(WorldEvent, ComparesAndPrintsTheEntityItHolds) {
+    Entity seven = entity_at(Guid{7}, 0x12340011);
+    const WorldEvent a{WorldEvent::EntityCreated{seven}};
+    EXPECT_EQ(a, (WorldEvent{WorldEvent::EntityCreated{seven}}));
+    EXPECT_NE(a, (WorldEvent{WorldEvent::EntityUpdated{seven}}));
+    Entity moved = seven;
+    moved.position.landblock_id = 0x12340012;
+    EXPECT_NE(a, (WorldEvent{WorldEvent::EntityCreated{moved}}));
+    EXPECT_EQ(fmt::format("{}", a),
+              "WorldEvent::EntityCreated { entity: " + vornacle_common::debug_string(seven) + " }");
+
+    // The optional states compare as optionals: absent is not an empty state.
+    EXPECT_EQ((WorldEvent{WorldEvent::TradeStateUpdated{std::nullopt}}), (WorldEvent{WorldEvent::TradeStateUpdated{}}));
+    EXPECT_NE((WorldEvent{WorldEvent::TradeStateUpdated{std::nullopt}}),
+              (WorldEvent{WorldEvent::TradeStateUpdated{TradeState{}}}));
+    EXPECT_EQ(fmt::format("{}", WorldEvent{WorldEvent::TradeStateUpdated{}}), "WorldEvent::TradeStateUpdated { trade: None }");
+}
+
 TEST(WorldEvent, CopiesOwnTheirEntity) {
     WorldState world = WorldState::synthetic();
     world.add_entity(entity_at(Guid{7}, 0x12340011));
     const WorldEvent event{WorldEvent::EntityCreated{*world.entities.get(Guid{7})}};
     const WorldEvent copy = event;
     world.entities.get_mut(Guid{7})->position.landblock_id = 0;
-    EXPECT_EQ(std::get<WorldEvent::EntityCreated>(copy.value).entity.position.landblock_id, 0x12340011u);
+    EXPECT_EQ(std::get<WorldEvent::EntityCreated>(copy.value).entity->position.landblock_id, 0x12340011u);
     EXPECT_EQ(copy.kind_name(), "EntityCreated");
     EXPECT_EQ(fmt::format("{}", WorldEvent{WorldEvent::UseDone{0x36}}), "WorldEvent::UseDone { code: 54 }");
     EXPECT_EQ(world.handle_message(vornacle_protocol::GameMessage{vornacle_protocol::GameMessage::PlaySound{}}),

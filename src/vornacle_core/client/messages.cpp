@@ -109,7 +109,7 @@ asio::awaitable<Result<void>> ClientRuntime::follow_world_event(const WorldEvent
                 return ready_success();
             },
             [&](const WE::PlayerServerControlledMovement& e) {
-                return on_server_controlled_movement(e.movement, follow_ups);
+                return on_server_controlled_movement(*e.movement, follow_ups);
             },
             [](const auto&) { return ready_success(); },
         },

@@ -233,7 +233,7 @@ TEST(CoreServerControlled, ReceivedMoveOfThePlayerIsCarriedOutAndReachesTheFront
     bool seen = false;
     for (auto got = view.try_recv(); auto* event = std::get_if<ClientViewEvent>(&got); got = view.try_recv()) {
         const auto* body = std::get_if<ClientViewEvent::RuntimeBodyUpdated>(&event->value);
-        seen = seen || (body && body->body.pose == pose);
+        seen = seen || (body && body->body->pose == pose);
     }
     EXPECT_TRUE(seen);
 }

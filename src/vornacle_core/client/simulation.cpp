@@ -72,9 +72,9 @@ void ClientSimulationSystem::observe_world_event(const WorldEvent& event, const 
         follow(BodyId::entity(guid));
     };
     std::visit(vornacle_common::overloaded{
-                   [&](const WorldEvent::EntityCreated& e) { follow_entity(e.entity.guid); },
-                   [&](const WorldEvent::EntityUpdated& e) { follow_entity(e.entity.guid); },
-                   [&](const WorldEvent::EntityIdentified& e) { follow_entity(e.entity.guid); },
+                   [&](const WorldEvent::EntityCreated& e) { follow_entity(e.entity->guid); },
+                   [&](const WorldEvent::EntityUpdated& e) { follow_entity(e.entity->guid); },
+                   [&](const WorldEvent::EntityIdentified& e) { follow_entity(e.entity->guid); },
                    [&](const WorldEvent::EntityVectorUpdated& e) { follow_entity(e.guid); },
                    [&](const WorldEvent::RuntimeBodyChanged& e) {
                        if (!own(e.body_id)) follow(e.body_id);

@@ -67,7 +67,7 @@ TEST(WorldDerivedStats, ReportedOnlyWhenChanged) {
     world.emit_player_derived_stats(events);
     world.emit_player_derived_stats(events);
     ASSERT_EQ(events.size(), 1u);
-    const auto& stats = std::get<WorldEvent::PlayerDerivedStatsUpdated>(events[0].value).stats;
+    const auto& stats = *std::get<WorldEvent::PlayerDerivedStatsUpdated>(events[0].value).stats;
     EXPECT_FLOAT_EQ(stats.resistances.slash, 1.0f);
     EXPECT_FLOAT_EQ(stats.resistances.nether, 0.5f);
     EXPECT_FLOAT_EQ(stats.vitae_multiplier, 1.0f);
@@ -75,7 +75,7 @@ TEST(WorldDerivedStats, ReportedOnlyWhenChanged) {
     world.player.enchantments = {ench(magic::mask::kVitae, 0, 0.9f, 1)};
     world.emit_player_derived_stats(events);
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_FLOAT_EQ(std::get<WorldEvent::PlayerDerivedStatsUpdated>(events[1].value).stats.vitae_multiplier, 0.9f);
+    EXPECT_FLOAT_EQ(std::get<WorldEvent::PlayerDerivedStatsUpdated>(events[1].value).stats->vitae_multiplier, 0.9f);
 }
 
 TEST(WorldDerivedStats, ArmorAndResistancesReadThePlayersProperties) {

@@ -157,7 +157,7 @@ TEST(WorldPlayerState, DescriptionCreatesThePlayersEntity) {
     WorldEvents events;
     world.apply_player_description_world_state(d, events);
     ASSERT_EQ(kinds(events), (std::vector<std::string_view>{"PlayerInfoUpdated", "PlayerLevelInfoUpdated"}));
-    const auto& info = find_event<WorldEvent::PlayerInfoUpdated>(events)->info;
+    const auto& info = *find_event<WorldEvent::PlayerInfoUpdated>(events)->info;
     EXPECT_EQ(info.entity.guid, kPlayer);
     EXPECT_EQ(*info.entity.properties.strings.get(vornacle_common::PropertyString::Name), "Tester");
     EXPECT_EQ(info.vitals.size(), 2u);

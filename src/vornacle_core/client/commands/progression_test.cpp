@@ -152,7 +152,7 @@ TEST(CoreProgressionCommands, DebugSnapshotCopiesAVisibleObjectAndSendsNothing) 
     ASSERT_TRUE(client.run(client.runtime.handle_command({C::RequestDebugSnapshot{Guid{0x0000ABCD}}})));
     const auto events = client.events();
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(std::get<V::DebugSnapshot>(events[0].value).entity.guid, Guid{0x0000ABCD});
+    EXPECT_EQ(std::get<V::DebugSnapshot>(events[0].value).entity->guid, Guid{0x0000ABCD});
     EXPECT_TRUE(client.sent->empty());
 }
 

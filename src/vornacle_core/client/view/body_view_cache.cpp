@@ -14,7 +14,7 @@ void RuntimeBodyViewCache::apply_view_event(const ClientViewEvent& event, Instan
                        if (!snapshot.bodies) return;
                        for (const RuntimeBodyView& view : *snapshot.bodies) upsert_runtime_body(view);
                    },
-                   [&](const E::RuntimeBodyUpdated& updated) { upsert_runtime_body(updated.body); },
+                   [&](const E::RuntimeBodyUpdated& updated) { upsert_runtime_body(*updated.body); },
                    [&](const E::RuntimeBodyRemoved& removed) { bodies_.erase(removed.body_id); },
                    [&](const E::RuntimeBodiesReset&) { bodies_.clear(); },
                    [&](const E::ViewReset&) { bodies_.clear(); },

@@ -1,7 +1,10 @@
 // ClientViewEvent: everything a front end learns (the connection, the world, the player,
 // the outcome of its requests) arrives as one of these notifications on the view-event
-// stream. Each event owns copies of its data; the one shared part is the immutable body
-// list of RuntimeBodySnapshot.
+// stream. Each event owns its data. Its large parts (entities, books, the player's derived
+// stats, vendor, fellowship and trade state, bodies) are immutable Shared values, most of
+// them the very values of the world events they were made from, so that a front end's
+// copy of an event costs no copy of what it carries; so is the body list of
+// RuntimeBodySnapshot.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,7 @@
 #include "vornacle_common/guid.hpp"
 #include "vornacle_common/numbered_enum.hpp"
 #include "vornacle_common/properties/storage.hpp"
+#include "vornacle_common/shared.hpp"
 #include "vornacle_common/variant_record.hpp"
 #include "vornacle_core/client/character_selection.hpp"
 #include "vornacle_core/client/commands/chat_channel.hpp"
@@ -41,6 +45,7 @@
 namespace vornacle_core::client {
 
 using vornacle_common::Guid;
+using vornacle_common::Shared;
 using vornacle_common::Vector3;
 using vornacle_common::WorldPosition;
 using vornacle_world::spatial::RuntimeBodyView;
@@ -185,11 +190,15 @@ struct ClientViewEvent {
         friend bool operator==(const StatusChanged&, const StatusChanged&) = default;
     };
     struct DerivedStatsUpdated {
-        std::map<std::uint32_t, vornacle_world::AttributeRecord> attributes;
-        std::map<std::uint32_t, vornacle_world::SkillRecord> skills;
-        vornacle_world::Resistances resistances;
-        std::int32_t armor = 0;
-        float vitae_multiplier = 1.0f;
+        struct Stats {
+            std::map<std::uint32_t, vornacle_world::AttributeRecord> attributes;
+            std::map<std::uint32_t, vornacle_world::SkillRecord> skills;
+            vornacle_world::Resistances resistances;
+            std::int32_t armor = 0;
+            float vitae_multiplier = 1.0f;
+            friend bool operator==(const Stats&, const Stats&) = default;
+        };
+        Shared<Stats> stats;
         friend bool operator==(const DerivedStatsUpdated&, const DerivedStatsUpdated&) = default;
     };
     struct LevelInfoUpdated {
@@ -232,21 +241,21 @@ struct ClientViewEvent {
         friend bool operator==(const ActionResult&, const ActionResult&) = default;
     };
     struct EntityCreated {
-        vornacle_world::Entity entity;
+        Shared<vornacle_world::Entity> entity;
         friend bool operator==(const EntityCreated&, const EntityCreated&) = default;
     };
     struct EntityUpdated {
-        vornacle_world::Entity entity;
+        Shared<vornacle_world::Entity> entity;
         friend bool operator==(const EntityUpdated&, const EntityUpdated&) = default;
     };
     using EntityHealthUpdated = vornacle_world::WorldEvent::EntityHealthUpdated;
     struct BookUpdated {
         Guid guid;
-        vornacle_world::BookData book;
+        Shared<vornacle_world::BookData> book;
         friend bool operator==(const BookUpdated&, const BookUpdated&) = default;
     };
     struct EntityIdentified {
-        vornacle_world::Entity entity;
+        Shared<vornacle_world::Entity> entity;
         friend bool operator==(const EntityIdentified&, const EntityIdentified&) = default;
     };
     struct PropertiesUpdated {
@@ -270,7 +279,7 @@ struct ClientViewEvent {
         friend bool operator==(const RuntimeBodySnapshot&, const RuntimeBodySnapshot&) = default;
     };
     struct RuntimeBodyUpdated {
-        RuntimeBodyView body;
+        Shared<RuntimeBodyView> body;
         friend bool operator==(const RuntimeBodyUpdated&, const RuntimeBodyUpdated&) = default;
     };
     using RuntimeBodyRemoved = vornacle_world::WorldEvent::RuntimeBodyRemoved;
@@ -293,20 +302,20 @@ struct ClientViewEvent {
     using ServerTimeSynced = vornacle_world::WorldEvent::ServerTimeSynced;
     using CombatModeUpdated = vornacle_world::WorldEvent::CombatModeUpdated;
     struct VendorStateUpdated {
-        std::optional<vornacle_world::VendorState> vendor;
+        Shared<std::optional<vornacle_world::VendorState>> vendor;
         friend bool operator==(const VendorStateUpdated&, const VendorStateUpdated&) = default;
     };
     struct VendorItemIdentified {
-        vornacle_world::CoreVendorItem item;
+        Shared<vornacle_world::CoreVendorItem> item;
         friend bool operator==(const VendorItemIdentified&, const VendorItemIdentified&) = default;
     };
     struct FellowshipStateUpdated {
-        std::optional<vornacle_world::FellowshipState> fellowship;
+        Shared<std::optional<vornacle_world::FellowshipState>> fellowship;
         friend bool operator==(const FellowshipStateUpdated&, const FellowshipStateUpdated&) = default;
     };
     using FellowshipActivity = vornacle_world::WorldEvent::FellowshipActivity;
     struct TradeStateUpdated {
-        std::optional<vornacle_world::TradeState> trade;
+        Shared<std::optional<vornacle_world::TradeState>> trade;
         friend bool operator==(const TradeStateUpdated&, const TradeStateUpdated&) = default;
     };
     using ContainerOpened = vornacle_world::WorldEvent::ContainerOpened;
@@ -394,7 +403,7 @@ struct ClientViewEvent {
         friend bool operator==(const AccountBooted&, const AccountBooted&) = default;
     };
     struct DebugSnapshot {
-        vornacle_world::Entity entity;
+        Shared<vornacle_world::Entity> entity;
         friend bool operator==(const DebugSnapshot&, const DebugSnapshot&) = default;
     };
     struct PlainRecord {
@@ -416,7 +425,8 @@ struct ClientViewEvent {
 };
 
 VORNACLE_DESCRIBE(ClientViewEvent::StatusChanged, state)
-VORNACLE_DESCRIBE(ClientViewEvent::DerivedStatsUpdated, attributes, skills, resistances, armor, vitae_multiplier)
+VORNACLE_DESCRIBE(ClientViewEvent::DerivedStatsUpdated::Stats, attributes, skills, resistances, armor, vitae_multiplier)
+VORNACLE_DESCRIBE(ClientViewEvent::DerivedStatsUpdated, stats)
 VORNACLE_DESCRIBE(ClientViewEvent::LevelInfoUpdated, level_info)
 VORNACLE_DESCRIBE(ClientViewEvent::VitalsUpdated, vitals)
 VORNACLE_DESCRIBE(ClientViewEvent::SpellsUpdated, spell_ids)

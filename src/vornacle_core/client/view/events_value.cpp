@@ -6,4 +6,8 @@ namespace vornacle_core::client {
 
 VORNACLE_VARIANT_RECORD_DEFINE(ClientViewEvent)
 
+// Every event waits in the broadcast ring and is copied out to each receiver: a large
+// payload belongs behind a Shared value, not inline.
+static_assert(sizeof(ClientViewEvent) <= 128);
+
 }  // namespace vornacle_core::client

@@ -27,9 +27,9 @@ std::map<std::uint32_t, Record> by_id(const std::vector<Record>& records, Key ke
 ClientViewEvent derived_stats_view(const std::vector<AttributeRecord>& attributes,
                                    const std::vector<SkillRecord>& skills, const vornacle_world::Resistances& resistances,
                                    std::int32_t armor, float vitae_multiplier) {
-    return {ClientViewEvent::DerivedStatsUpdated{by_id(attributes, &AttributeRecord::attribute),
-                                                 by_id(skills, &SkillRecord::skill), resistances, armor,
-                                                 vitae_multiplier}};
+    return {ClientViewEvent::DerivedStatsUpdated{ClientViewEvent::DerivedStatsUpdated::Stats{
+        by_id(attributes, &AttributeRecord::attribute), by_id(skills, &SkillRecord::skill), resistances, armor,
+        vitae_multiplier}}};
 }
 
 ClientViewEvent vitals_view(const std::vector<VitalRecord>& vitals) {
@@ -59,11 +59,11 @@ void project_world_event(const vornacle_world::WorldEvent& event, const vornacle
         vornacle_common::overloaded{
             [&](const WE::EntityCreated& e) {
                 emit({V::EntityCreated{e.entity}});
-                if (is_player(e.entity.guid)) emit_self_movement_kinematics_updated();
+                if (is_player(e.entity->guid)) emit_self_movement_kinematics_updated();
             },
             [&](const WE::EntityUpdated& e) {
                 emit({V::EntityUpdated{e.entity}});
-                if (is_player(e.entity.guid)) emit_self_movement_kinematics_updated();
+                if (is_player(e.entity->guid)) emit_self_movement_kinematics_updated();
             },
             [&](const WE::EntityHealthUpdated& e) { emit({V::EntityHealthUpdated{e.guid, e.health_fraction}}); },
             [&](const WE::BookUpdated& e) { emit({V::BookUpdated{e.guid, e.book}}); },
@@ -93,7 +93,7 @@ void project_world_event(const vornacle_world::WorldEvent& event, const vornacle
                 if (is_player(e.guid) && changes_motion_source(e.updates)) emit_self_movement_kinematics_updated();
             },
             [&](const WE::PlayerInfoUpdated& e) {
-                const vornacle_world::PlayerInfoData& info = e.info;
+                const vornacle_world::PlayerInfoData& info = *e.info;
                 emit({V::PlayerOptionsUpdated{world.player.options1, world.player.options2}});  // as they are now
                 emit({V::EnchantmentsUpdated{info.enchantments}});
                 emit(derived_stats_view(info.attributes, info.skills, info.resistances, info.armor,
@@ -103,7 +103,7 @@ void project_world_event(const vornacle_world::WorldEvent& event, const vornacle
                 std::vector<std::uint32_t> spells = info.spell_ids;
                 std::ranges::sort(spells);
                 emit({V::SpellsUpdated{std::move(spells)}});
-                emit({V::EntityCreated{info.entity}});
+                emit({V::EntityCreated{e.info.part(&vornacle_world::PlayerInfoData::entity)}});
                 emit_self_movement_kinematics_updated();
             },
             [&](const WE::PlayerEnchantmentsUpdated& e) { emit({V::EnchantmentsUpdated{e.enchantments}}); },
@@ -116,7 +116,7 @@ void project_world_event(const vornacle_world::WorldEvent& event, const vornacle
             [&](const WE::ServerTimeSynced& e) { emit({V::ServerTimeSynced{e.server_time}}); },
             [&](const WE::PlayerTeleportStarted& e) { emit({V::TeleportStarted{e.teleport_sequence}}); },
             [&](const WE::PlayerDerivedStatsUpdated& e) {
-                const vornacle_world::DerivedStatsData& s = e.stats;
+                const vornacle_world::DerivedStatsData& s = *e.stats;
                 emit(derived_stats_view(s.attributes, s.skills, s.resistances, s.armor, s.vitae_multiplier));
                 emit(vitals_view(s.vitals));
             },

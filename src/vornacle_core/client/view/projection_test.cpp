@@ -118,7 +118,33 @@ TEST(CoreProjection, SpellListsKeepTheirOrderExceptInPlayerInfo) {
     EXPECT_EQ(events[0], (V{V::PlayerOptionsUpdated{0x80000000, 0x100000}}));
     EXPECT_EQ(std::get<V::VitalsUpdated>(events[4].value).vitals.at(1).ranks, 20u);
     EXPECT_EQ(events[5], (V{V::SpellsUpdated{{5, 9, 0x80000001}}}));
-    EXPECT_EQ(std::get<V::EntityCreated>(events[6].value).entity.guid, kPlayer);
+    EXPECT_EQ(std::get<V::EntityCreated>(events[6].value).entity->guid, kPlayer);
+}
+
+// A world event's large payloads reach the front ends as the same values, not copies.
+TEST(CoreProjection, ViewEventsShareTheWorldEventsPayloads) {
+    ClientRuntime runtime = build_test_client(ClientState{ClientState::InWorld{}});
+    vornacle_world::Entity rock;
+    rock.guid = Guid{0x70000001};
+    const WorldEvent::EntityCreated created{rock};
+    std::vector<V> events = project(runtime, {created});
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(&*std::get<V::EntityCreated>(events[0].value).entity, &*created.entity);
+
+    vornacle_world::BookData book;
+    book.num_pages = 3;
+    const WorldEvent::BookUpdated read{rock.guid, book};
+    events = project(runtime, {read});
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(&*std::get<V::BookUpdated>(events[0].value).book, &*read.book);
+
+    // The player's entity is a part of the player's records, shared with them.
+    vornacle_world::PlayerInfoData info;
+    info.entity.guid = kPlayer;
+    const WorldEvent::PlayerInfoUpdated described{info};
+    events = project(runtime, {described});
+    ASSERT_EQ(events.size(), 8u);
+    EXPECT_EQ(&*std::get<V::EntityCreated>(events[6].value).entity, &described.info->entity);
 }
 
 // A body the world drops without an event of its own, here an object moved out of the world,
