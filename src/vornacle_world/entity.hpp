@@ -18,6 +18,7 @@
 #include "vornacle_common/math.hpp"
 #include "vornacle_common/position.hpp"
 #include "vornacle_common/properties/storage.hpp"
+#include "vornacle_protocol/boxed.hpp"
 #include "vornacle_protocol/messages/movement/motion.hpp"
 #include "vornacle_protocol/messages/object/description.hpp"
 #include "vornacle_protocol/messages/object/identify.hpp"
@@ -31,6 +32,29 @@ using vornacle_common::Quaternion;
 using vornacle_common::Vector3;
 using vornacle_common::WorldObjectProperties;
 using vornacle_common::WorldPosition;
+
+// What identifying an object and reading it as a book add to it. Most objects never get
+// any of it, so an entity keeps it out of line (see `Entity::details`).
+struct EntityDetails {
+    std::vector<std::uint32_t> spell_book;
+    std::optional<vornacle_protocol::ArmorProfile> armor_profile;
+    std::optional<vornacle_protocol::CreatureProfile> creature_profile;
+    std::optional<vornacle_protocol::WeaponProfile> weapon_profile;
+    std::optional<vornacle_protocol::HookProfile> hook_profile;
+    std::optional<vornacle_protocol::ArmorLevels> armor_levels;
+    std::optional<std::uint16_t> armor_highlight;
+    std::optional<std::uint16_t> armor_color;
+    std::optional<std::uint16_t> weapon_highlight;
+    std::optional<std::uint16_t> weapon_color;
+    std::optional<std::uint16_t> resist_highlight;
+    std::optional<std::uint16_t> resist_color;
+    std::optional<BookData> book;
+
+    friend bool operator==(const EntityDetails&, const EntityDetails&) = default;
+};
+VORNACLE_DESCRIBE(EntityDetails, spell_book, armor_profile, creature_profile, weapon_profile, hook_profile,
+                  armor_levels, armor_highlight, armor_color, weapon_highlight, weapon_color, resist_highlight,
+                  resist_color, book)
 
 // One known world object. Its name, container and wielder live in `properties`.
 struct Entity {
@@ -60,20 +84,9 @@ struct Entity {
     std::uint16_t visual_desc_sequence = 0;
     std::uint16_t instance_sequence = 0;
     bool autonomous_movement = false;
-    // Identification results.
-    std::vector<std::uint32_t> spell_book;
-    std::optional<vornacle_protocol::ArmorProfile> armor_profile;
-    std::optional<vornacle_protocol::CreatureProfile> creature_profile;
-    std::optional<vornacle_protocol::WeaponProfile> weapon_profile;
-    std::optional<vornacle_protocol::HookProfile> hook_profile;
-    std::optional<vornacle_protocol::ArmorLevels> armor_levels;
-    std::optional<std::uint16_t> armor_highlight;
-    std::optional<std::uint16_t> armor_color;
-    std::optional<std::uint16_t> weapon_highlight;
-    std::optional<std::uint16_t> weapon_color;
-    std::optional<std::uint16_t> resist_highlight;
-    std::optional<std::uint16_t> resist_color;
-    std::optional<BookData> book;
+    // Identification results and book pages, allocated on the first write through a
+    // non-const entity; read them through a const one.
+    vornacle_protocol::Boxed<EntityDetails> details;
 
     // An object known by its name and position only.
     static Entity make(Guid guid, std::string name, WorldPosition position);
@@ -95,9 +108,7 @@ VORNACLE_DESCRIBE(Entity, guid, properties, position, velocity, acceleration, om
                   health_fraction, motion, object_description_flags, weenie_flags, weenie_flags2, physics_state,
                   position_sequence, movement_sequence, state_sequence, vector_sequence, teleport_sequence,
                   server_control_sequence, force_position_sequence, visual_desc_sequence, instance_sequence,
-                  autonomous_movement, spell_book, armor_profile, creature_profile, weapon_profile, hook_profile,
-                  armor_levels, armor_highlight, armor_color, weapon_highlight, weapon_color, resist_highlight,
-                  resist_color, book)
+                  autonomous_movement, details)
 
 // Every known object by guid. Objects the server deleted stay, marked in their lifecycle record.
 //

@@ -123,23 +123,25 @@ bool identify(WorldState& world, const vornacle_protocol::IdentifyObjectResponse
 bool book_data(WorldState& world, const vornacle_protocol::BookDataResponseEventData& e, WorldEvents& events) {
     auto entity = world.entities.get_mut(e.object_guid);
     if (!entity) return false;
-    entity->book = BookData::from_response(e);
-    events.push_back({WorldEvent::BookUpdated{e.object_guid, *entity->book}});
+    std::optional<BookData>& book = entity->details->book;
+    book = BookData::from_response(e);
+    events.push_back({WorldEvent::BookUpdated{e.object_guid, *book}});
     return true;
 }
 
 bool book_page(WorldState& world, const vornacle_protocol::BookPageDataResponseEventData& e, WorldEvents& events) {
     auto entity = world.entities.get_mut(e.object_guid);
     if (!entity) return false;
-    if (!entity->book) {
+    std::optional<BookData>& book = entity->details->book;
+    if (!book) {
         // A page before the book itself: an empty book with no counts known yet.
-        entity->book = BookData{};
-        entity->book->max_num_pages = 0;
-        entity->book->num_pages = 0;
-        entity->book->max_num_chars_per_page = 0;
+        book = BookData{};
+        book->max_num_pages = 0;
+        book->num_pages = 0;
+        book->max_num_chars_per_page = 0;
     }
-    entity->book->apply_page_response(e);
-    events.push_back({WorldEvent::BookUpdated{e.object_guid, *entity->book}});
+    book->apply_page_response(e);
+    events.push_back({WorldEvent::BookUpdated{e.object_guid, *book}});
     return true;
 }
 
