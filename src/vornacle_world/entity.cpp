@@ -1,5 +1,7 @@
 #include "vornacle_world/entity.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -154,6 +156,217 @@ std::optional<EntityMotionSnapshot> motion_snapshot_from_object_description(cons
     m.current_style = *style;
     m.data = std::move(*data);
     return motion_snapshot_from_movement_event(m);
+}
+
+}  // namespace vornacle_world
+
+// --- EntityManager ---
+
+namespace vornacle_world {
+
+EntityManager::Links EntityManager::Links::of(const Entity& entity) {
+    const auto id = [&](PropertyInstanceId key) -> std::optional<Guid> {
+        const Guid* value = entity.properties.iids.get(key);
+        return value ? std::optional<Guid>(*value) : std::nullopt;
+    };
+    return {id(PropertyInstanceId::Container), id(PropertyInstanceId::Wielder), entity.parent_id};
+}
+
+// Fibonacci hashing: guids come in runs, which the multiply spreads over the whole table.
+std::size_t EntityManager::home_cell(Guid guid) const {
+    return static_cast<std::size_t>((std::uint64_t{guid.value} * 0x9E3779B97F4A7C15ull) >> 32) & (table_.size() - 1);
+}
+
+std::uint32_t EntityManager::find_slot(Guid guid) const {
+    if (table_.empty()) return kNoSlot;
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t cell = home_cell(guid);; cell = (cell + 1) & mask) {
+        const Cell& c = table_[cell];
+        if (c.slot == kNoSlot) return kNoSlot;
+        if (c.guid == guid) return c.slot;
+    }
+}
+
+void EntityManager::grow_table() {
+    std::vector<Cell> old = std::exchange(table_, std::vector<Cell>(std::max<std::size_t>(16, table_.size() * 2)));
+    const std::size_t mask = table_.size() - 1;
+    for (const Cell& c : old) {
+        if (c.slot == kNoSlot) continue;
+        std::size_t cell = home_cell(c.guid);
+        while (table_[cell].slot != kNoSlot) cell = (cell + 1) & mask;
+        table_[cell] = c;
+    }
+}
+
+// Backward-shift deletion: the cells after the freed one move up where their probe allows,
+// so lookups never meet a tombstone.
+void EntityManager::erase_cell(std::size_t cell) {
+    const std::size_t mask = table_.size() - 1;
+    std::size_t hole = cell;
+    for (std::size_t next = (hole + 1) & mask; table_[next].slot != kNoSlot; next = (next + 1) & mask) {
+        const std::size_t home = home_cell(table_[next].guid);
+        // The entry may fill the hole when its home does not lie in (hole, next].
+        if (((next - home) & mask) >= ((next - hole) & mask)) {
+            table_[hole] = table_[next];
+            hole = next;
+        }
+    }
+    table_[hole] = Cell{};
+}
+
+std::uint32_t EntityManager::take_free_slot() {
+    while (!open_pages_.empty()) {
+        Page& page = pages_[open_pages_.back()];
+        if (page.slots && page.used != ~std::uint64_t{0}) break;
+        page.open_listed = false;
+        open_pages_.pop_back();
+    }
+    if (open_pages_.empty()) {
+        // A page given back earlier is made again before the page list grows.
+        auto given_back = std::ranges::find_if(pages_, [](const Page& p) { return !p.slots; });
+        const auto index = static_cast<std::uint32_t>(given_back - pages_.begin());
+        if (given_back == pages_.end()) pages_.emplace_back();
+        Page& page = pages_[index];
+        page.slots = std::make_unique<std::array<Slot, kPageSize>>();
+        page.open_listed = true;
+        open_pages_.push_back(index);
+    }
+    const std::uint32_t index = open_pages_.back();
+    Page& page = pages_[index];
+    // Lowest free slot first, so a fresh world iterates in insertion order.
+    const auto bit = static_cast<std::uint32_t>(std::countr_one(page.used));
+    page.used |= std::uint64_t{1} << bit;
+    return index << kPageBits | bit;
+}
+
+void EntityManager::release_slot(std::uint32_t slot) {
+    const std::uint32_t index = slot >> kPageBits;
+    Page& page = pages_[index];
+    page.used &= ~(std::uint64_t{1} << (slot & (kPageSize - 1)));
+    if (page.used == 0) {
+        page.slots.reset();
+        return;
+    }
+    if (!page.open_listed) {
+        page.open_listed = true;
+        open_pages_.push_back(index);
+    }
+}
+
+std::uint32_t EntityManager::next_live(std::uint32_t slot) const {
+    const std::uint32_t end = slot_end();
+    while (slot < end) {
+        const std::uint64_t later = pages_[slot >> kPageBits].used >> (slot & (kPageSize - 1));
+        if (later != 0) return slot + static_cast<std::uint32_t>(std::countr_zero(later));
+        slot = (slot | (kPageSize - 1)) + 1;  // the next page's first slot
+    }
+    return end;
+}
+
+void EntityManager::insert(Entity entity) {
+    if (const std::uint32_t known = find_slot(entity.guid); known != kNoSlot) {
+        *slot_at(known).entity = std::move(entity);
+        relink(known);
+        return;
+    }
+    if ((size_ + 1) * 8 > table_.size() * 7) grow_table();
+    const std::uint32_t slot = take_free_slot();
+    const std::size_t mask = table_.size() - 1;
+    std::size_t cell = home_cell(entity.guid);
+    while (table_[cell].slot != kNoSlot) cell = (cell + 1) & mask;
+    table_[cell] = Cell{entity.guid, slot};
+    Slot& s = slot_at(slot);
+    s.entity.emplace(std::move(entity));
+    s.links = Links::of(*s.entity);
+    link(s.entity->guid, s.links);
+    ++size_;
+}
+
+std::optional<Entity> EntityManager::remove(Guid guid) {
+    if (table_.empty()) return std::nullopt;
+    const std::size_t mask = table_.size() - 1;
+    std::size_t cell = home_cell(guid);
+    while (table_[cell].slot != kNoSlot && table_[cell].guid != guid) cell = (cell + 1) & mask;
+    if (table_[cell].slot == kNoSlot) return std::nullopt;
+    const std::uint32_t slot = table_[cell].slot;
+    erase_cell(cell);
+    Slot& s = slot_at(slot);
+    unlink(guid, s.links);
+    s.links = Links{};
+    std::optional<Entity> removed = std::move(s.entity);
+    s.entity.reset();
+    release_slot(slot);
+    --size_;
+    return removed;
+}
+
+void EntityManager::relink(std::uint32_t slot) {
+    // Removed while a handle to it was held: nothing to index.
+    if (((pages_[slot >> kPageBits].used >> (slot & (kPageSize - 1))) & 1) == 0) return;
+    Slot& s = slot_at(slot);
+    Links now = Links::of(*s.entity);
+    if (now == s.links) return;
+    unlink(s.entity->guid, s.links);
+    s.links = now;
+    link(s.entity->guid, s.links);
+}
+
+namespace {
+
+// The distinct holders an entity's links name.
+std::array<std::optional<Guid>, 3> distinct_holders(std::optional<Guid> container, std::optional<Guid> wielder,
+                                                    std::optional<Guid> parent) {
+    if (wielder == container) wielder.reset();
+    if (parent == container || parent == wielder) parent.reset();
+    return {container, wielder, parent};
+}
+
+}  // namespace
+
+void EntityManager::link(Guid child, const Links& links) {
+    for (const auto& holder : distinct_holders(links.container, links.wielder, links.parent)) {
+        if (holder) children_[*holder].push_back(child);
+    }
+}
+
+void EntityManager::unlink(Guid child, const Links& links) {
+    for (const auto& holder : distinct_holders(links.container, links.wielder, links.parent)) {
+        if (!holder) continue;
+        auto it = children_.find(*holder);
+        if (it == children_.end()) continue;
+        std::vector<Guid>& children = it->second;
+        if (auto at = std::ranges::find(children, child); at != children.end()) {
+            *at = children.back();
+            children.pop_back();
+        }
+        if (children.empty()) children_.erase(it);
+    }
+}
+
+std::span<const Guid> EntityManager::children_of(Guid holder) const {
+    auto it = children_.find(holder);
+    if (it == children_.end()) return {};
+    return it->second;
+}
+
+bool EntityManager::children_index_consistent() const {
+    std::unordered_map<Guid, std::vector<Guid>> walked;
+    for (const auto& [guid, entity] : *this) {
+        const Links links = Links::of(entity);
+        for (const auto& holder : distinct_holders(links.container, links.wielder, links.parent)) {
+            if (holder) walked[*holder].push_back(guid);
+        }
+    }
+    if (walked.size() != children_.size()) return false;
+    for (auto& [holder, children] : walked) {
+        auto it = children_.find(holder);
+        if (it == children_.end()) return false;
+        std::vector<Guid> indexed = it->second;
+        std::ranges::sort(indexed);
+        std::ranges::sort(children);
+        if (indexed != children) return false;
+    }
+    return true;
 }
 
 }  // namespace vornacle_world

@@ -68,7 +68,7 @@ std::optional<RetentionSnapshot> WorldState::reconcile_entity_retention(Guid gui
     return snapshot;
 }
 
-bool WorldState::upsert_entity_from_create(const Entity& entity, WorldEvents& events) {
+bool WorldState::upsert_entity_from_create(Entity entity, WorldEvents& events) {
     const Guid guid = entity.guid;
     const Entity* known = entities.get(guid);
 
@@ -80,39 +80,29 @@ bool WorldState::upsert_entity_from_create(const Entity& entity, WorldEvents& ev
     const bool previewed = in_open_container(entity) || (known && in_open_container(*known));
 
     // 2. A created object starts its life afresh.
-    EntityLifecycleRecord& record = lifecycle.get_or_default_mut(guid);
-    record.explicit_delete = false;
-    record.prune_eligible_since.reset();
-    record.retained_by_trade =
+    const bool retained_by_trade =
         trade && (std::ranges::find(trade->self_items, guid) != trade->self_items.end() ||
                   std::ranges::find(trade->partner_items, guid) != trade->partner_items.end());
-    if (!previewed) record.container_preview = false;
-    lifecycle.compact(guid);
+    lifecycle.update(guid, [&](EntityLifecycleRecord& record) {
+        record.explicit_delete = false;
+        record.prune_eligible_since.reset();
+        record.retained_by_trade = retained_by_trade;
+        if (!previewed) record.container_preview = false;
+    });
 
-    // 3. Store it and report it.
-    bool was_known = known != nullptr;
+    // 3. Store it, built once, and report it.
+    const bool was_known = known != nullptr;
+    using vornacle_common::PhysicsState;
+    const PhysicsState state(entity.physics_state);
+    add_entity(std::move(entity));
+    const Entity& stored = *entities.get(guid);
     if (was_known) {
-        const std::uint32_t previous_cell = known->position.landblock_id;
-        entities.insert(entity);
-        spatial.update_entity(guid, previous_cell, entity.position);
-        if (guid != Guid{}) {
-            const spatial::SpatialBodyId body = body_id_for_guid(guid);
-            if (entity.position.landblock_id != 0) {
-                spatial.reconcile_authoritative_body(body, entity.position, entity.velocity, entity.omega, false,
-                                                     clock.steady_now());
-            } else {
-                spatial.bodies().erase(body);
-            }
-        }
-        events.push_back({WorldEvent::EntityUpdated{entity}});
+        events.push_back({WorldEvent::EntityUpdated{stored}});
     } else {
-        add_entity(entity);
-        events.push_back({WorldEvent::EntityCreated{entity}});
+        events.push_back({WorldEvent::EntityCreated{stored}});
     }
 
     // 4. Objects the server created hidden.
-    using vornacle_common::PhysicsState;
-    const PhysicsState state(entity.physics_state);
     if (state.intersects(PhysicsState::NO_DRAW | PhysicsState::HIDDEN | PhysicsState::CLOAKED)) {
         events.push_back({WorldEvent::EntityVisibilityUpdated{guid, false}});
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,78 @@ TEST(WorldEntityMotion, DescriptionBlobIsReadAsAMotionTail) {
     blob.resize(4 + 3);  // cut inside the state's first word: it no longer reads
     d.movement_data = blob;
     EXPECT_EQ(motion_snapshot_from_object_description(d), std::nullopt);
+}
+
+Entity named(Guid guid) {
+    Entity e;
+    e.guid = guid;
+    return e;
+}
+
+TEST(WorldEntityManager, KeepsEntitiesInPlaceAndIteratesInInsertionOrder) {
+    EntityManager entities;
+    // Guids a table size apart share a home cell; removals in the middle of a probe run
+    // must leave the rest of the run findable.
+    std::vector<Guid> guids;
+    for (std::uint32_t i = 0; i < 300; ++i) guids.push_back(Guid{0x80000000u + i * 1024});
+    for (Guid guid : guids) entities.insert(named(guid));
+    const Entity* first = entities.get(guids[0]);
+    for (std::uint32_t i = 0; i < 2000; ++i) entities.insert(named(Guid{0x90000000u + i}));
+    EXPECT_EQ(entities.get(guids[0]), first);  // inserts never move a known entity
+
+    for (std::size_t i = 0; i < guids.size(); i += 3) ASSERT_EQ(entities.remove(guids[i])->guid, guids[i]);
+    EXPECT_EQ(entities.remove(guids[0]), std::nullopt);
+    EXPECT_EQ(entities.size(), 2000 + guids.size() - 100);
+    for (std::size_t i = 0; i < guids.size(); ++i) EXPECT_EQ(entities.contains(guids[i]), i % 3 != 0) << i;
+
+    // A replaced entity keeps its place in the order.
+    entities.insert(named(guids[1]));
+    std::vector<Guid> order;
+    for (const auto& [guid, entity] : entities) {
+        EXPECT_EQ(entity.guid, guid);
+        order.push_back(guid);
+    }
+    ASSERT_EQ(order.size(), entities.size());
+    EXPECT_EQ(order[0], guids[1]);
+    EXPECT_EQ(order[300 - 100], Guid{0x90000000u});
+    EXPECT_EQ(order.back(), Guid{0x90000000u + 1999});
+
+    for (Guid guid : order) entities.remove(guid);
+    EXPECT_TRUE(entities.empty());
+    EXPECT_EQ(entities.begin(), entities.end());
+    entities.insert(named(Guid{5}));
+    EXPECT_EQ((*entities.begin()).first, Guid{5});
+}
+
+TEST(WorldEntityManager, WritesThroughAHandleKeepTheChildrenIndex) {
+    EntityManager entities;
+    constexpr Guid kChest{0x70000001};
+    constexpr Guid kOrc{0x70000002};
+    Entity coin = named(Guid{0x70000010});
+    coin.set_container_id(kChest);
+    entities.insert(coin);
+    entities.insert(named(Guid{0x70000011}));
+    EXPECT_EQ(std::vector<Guid>(entities.children_of(kChest).begin(), entities.children_of(kChest).end()),
+              std::vector<Guid>{coin.guid});
+
+    {
+        auto handle = entities.get_mut(Guid{0x70000011});
+        handle->set_wielder_id(kOrc);
+        handle->parent_id = kOrc;  // one relation or two, listed once
+    }
+    entities.get_mut(coin.guid)->set_container_id(std::nullopt);
+    EXPECT_TRUE(entities.children_of(kChest).empty());
+    EXPECT_EQ(entities.children_of(kOrc).size(), 1u);
+    EXPECT_TRUE(entities.children_index_consistent());
+
+    // A handle that outlives its entity writes nothing back.
+    {
+        auto handle = entities.get_mut(Guid{0x70000011});
+        entities.remove(Guid{0x70000011});
+    }
+    EXPECT_TRUE(entities.children_of(kOrc).empty());
+    EXPECT_TRUE(entities.children_index_consistent());
+    EXPECT_EQ(entities.get_mut(kOrc), nullptr);
 }
 
 TEST(WorldEntities, CreatePathReportsAndResetsTheObjectsLife) {

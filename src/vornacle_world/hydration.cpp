@@ -1,5 +1,6 @@
 #include "vornacle_world/hydration.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -145,6 +146,13 @@ constexpr std::array<std::pair<PhysicsState::Flag, PropertyBool>, 12> kPhysicsSt
 }  // namespace
 
 void hydrate_from_odd(WorldObjectProperties& properties, const ObjectDescriptionData& description) {
+    // A new object's flags fill its table at once: grown to size in one step, not by doubling.
+    if (properties.bools.empty()) {
+        const auto set = std::ranges::count_if(kDescriptionFlagBools, [&](const auto& flag_key) {
+            return description.public_weenie_desc.obj_desc_flags.contains(flag_key.first);
+        });
+        properties.bools.reserve(static_cast<std::size_t>(set) + kPhysicsStateBools.size());
+    }
     hydrate_from_pwd(properties, description.public_weenie_desc);
     hydrate_from_physics_state(properties, description.physics_state);
     store_present(properties, description, kPhysicsFields);

@@ -7,11 +7,9 @@ namespace {
 using vornacle_protocol::IdentifyObjectResponseEventData;
 using Flag = vornacle_protocol::IdentifyResponseFlags;
 
-// Entities and vendor items share the identification fields by name.
+// Entities (in their details) and vendor items share the identification fields by name.
 template <class Target>
-bool apply(Target& target, const IdentifyObjectResponseEventData& r) {
-    if (!r.success) return false;
-    target.properties.merge(r.properties);
+void apply_fields(Target& target, const IdentifyObjectResponseEventData& r) {
     const auto has = [&](Flag flag) { return r.flags.contains(flag); };
     if (has(Flag::SPELL_BOOK)) target.spell_book = r.spell_book;
     if (has(Flag::WEAPON_PROFILE)) target.weapon_profile = r.weapon_profile;
@@ -31,17 +29,22 @@ bool apply(Target& target, const IdentifyObjectResponseEventData& r) {
         target.weapon_color = r.weapon_color;
     }
     if (has(Flag::ARMOR_LEVELS)) target.armor_levels = r.armor_levels;
-    return true;
 }
 
 }  // namespace
 
 bool apply_identify_response(Entity& target, const IdentifyObjectResponseEventData& response) {
-    return apply(target, response);
+    if (!response.success) return false;
+    target.properties.merge(response.properties);
+    apply_fields(*target.details, response);
+    return true;
 }
 
 bool apply_identify_response(CoreVendorItem& target, const IdentifyObjectResponseEventData& response) {
-    return apply(target, response);
+    if (!response.success) return false;
+    target.properties.merge(response.properties);
+    apply_fields(target, response);
+    return true;
 }
 
 }  // namespace vornacle_world::identify

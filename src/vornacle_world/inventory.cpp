@@ -17,9 +17,11 @@ namespace {
 // Applies the location updates to a known item and reports them; false for an unknown one.
 bool move_item(WorldState& world, Guid item, std::vector<PropertyUpdate> updates, bool clear_world_presence,
                WorldEvents& events) {
-    Entity* entity = world.entities.get_mut(item);
-    if (!entity) return false;
-    for (const PropertyUpdate& update : updates) entity->properties.apply(update);
+    {
+        auto entity = world.entities.get_mut(item);
+        if (!entity) return false;
+        for (const PropertyUpdate& update : updates) entity->properties.apply(update);
+    }
     world.finalize_entity_inventory_location_update(item, clear_world_presence, std::move(updates), events);
     return true;
 }
@@ -97,8 +99,8 @@ void WorldState::finalize_entity_inventory_location_update(Guid item, bool clear
 
 std::vector<Guid> WorldState::current_container_preview_item_guids(Guid container) const {
     std::vector<Guid> guids;
-    for (const auto& [guid, entity] : entities) {
-        const Guid* held_in = entity.properties.iids.get(PropertyInstanceId::Container);
+    for (Guid guid : entities.children_of(container)) {
+        const Guid* held_in = entities.get(guid)->properties.iids.get(PropertyInstanceId::Container);
         const EntityLifecycleRecord* record = lifecycle.get(guid);
         if (held_in && *held_in == container && record && record->container_preview) guids.push_back(guid);
     }
@@ -121,8 +123,8 @@ void WorldState::update_player_inventory_recursive(Guid root, bool owned) {
         if (!visited.insert(guid).second) continue;
         player.inventory.insert(guid);
         if (guid == Guid{}) continue;
-        for (const auto& [child, entity] : entities) {
-            const Guid* container = entity.properties.iids.get(PropertyInstanceId::Container);
+        for (Guid child : entities.children_of(guid)) {
+            const Guid* container = entities.get(child)->properties.iids.get(PropertyInstanceId::Container);
             if (container && *container == guid) work.push_back(child);
         }
     }
@@ -155,7 +157,7 @@ void WorldState::sync_player_ownership_for_entity(Guid guid) {
 
 Guid WorldState::apply_property_update_to_target(Guid target, const PropertyUpdate& update) {
     if (target == Guid{}) target = player.guid;
-    if (Entity* entity = entities.get_mut(target)) {
+    if (auto entity = entities.get_mut(target)) {
         entity->properties.apply(update);
     } else if (vendor) {
         auto item = std::ranges::find(vendor->items, target, &CoreVendorItem::guid);
@@ -168,17 +170,17 @@ void WorldState::apply_instance_id_side_effect(Guid guid, std::uint32_t key, Gui
     constexpr std::uint32_t kContainer = 2;
     constexpr std::uint32_t kWielder = 3;
     if (key != kContainer && key != kWielder) return;
-    Entity* entity = entities.get_mut(guid);
+    const bool known = entities.contains(guid);
     const bool is_player = guid == player.guid && guid != Guid{};
-    if (key == kWielder && entity) {
+    if (key == kWielder && known) {
         if (value == Guid{}) {
-            entity->parent_id.reset();
+            entities.get_mut(guid)->parent_id.reset();
         } else if (!is_player) {
             emit_entity_world_presence_cleared(guid, events);
         }
     }
     if (key == kContainer) {
-        if (entity && !is_player && value != Guid{}) emit_entity_world_presence_cleared(guid, events);
+        if (known && !is_player && value != Guid{}) emit_entity_world_presence_cleared(guid, events);
         if (value == Guid{}) {
             if (lifecycle.get(guid)) {
                 lifecycle.get_or_default_mut(guid).container_preview = false;

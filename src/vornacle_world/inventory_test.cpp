@@ -117,6 +117,66 @@ TEST(WorldInventory, AnItemPreviewedInAnOpenContainerIsMarkedAndItsMarkGoesWithT
     EXPECT_TRUE(w.inventory().contains(kSword));
 }
 
+// Among thousands of unrelated objects (loose, in other containers, wielded by others) a
+// give, a preview, a wield and a removal find exactly the children they concern, and the
+// children index agrees with a walk over every object after each step.
+TEST(WorldInventory, InABigWorldGivePreviewWieldAndRemovalFindOnlyTheChildren) {
+    InventoryWorld w;
+    constexpr std::uint32_t kOthers = 3'000;
+    const auto other = [](std::uint32_t i) { return Guid{0x90000000u + i}; };
+    for (std::uint32_t i = 0; i < kOthers; ++i) {
+        // A third lie loose, a third in the bags among them, a third in the hands of others.
+        Entity e;
+        e.guid = other(i);
+        if (i % 3 == 1) e.set_container_id(other(i - 1));
+        if (i % 3 == 2) e.set_wielder_id(other(i - 2));
+        WorldEvents created;
+        w.world.upsert_entity_from_create(std::move(e), created);
+    }
+    w.add(kChest, 0xA9B40001);
+    w.add(kPack, 0xA9B40001);
+    w.add(kPouch, 0, kPack);
+    w.add(kGem, 0, kPouch);
+    w.add(kSword, 0xA9B40001);
+    w.add(kOrc, 0xA9B40001);
+    ASSERT_TRUE(w.world.entities.children_index_consistent());
+
+    WorldEvents events;
+    ASSERT_TRUE(w.world.move_entity_into_container(kPack, kPlayer, events));
+    EXPECT_EQ(w.inventory(), (std::set<Guid>{kPack, kPouch, kGem}));
+    EXPECT_TRUE(w.world.entities.children_index_consistent());
+
+    w.world.open_containers.insert(kChest);
+    const PropertyUpdate into_chest{PropertyUpdate::InstanceId{PropertyInstanceId::Container, kChest}};
+    w.world.apply_property_update_to_target(kGem, into_chest);
+    w.world.apply_instance_id_side_effect(kGem, to_repr(PropertyInstanceId::Container), kChest, events);
+    EXPECT_EQ(w.world.current_container_preview_item_guids(kChest), (std::vector<Guid>{kGem}));
+    EXPECT_EQ(w.inventory(), (std::set<Guid>{kPack, kPouch}));
+    EXPECT_TRUE(w.world.current_container_preview_item_guids(other(0)).empty());  // held, never previewed
+
+    ASSERT_TRUE(w.world.wield_entity_for(kSword, kOrc, 0x100000, events));
+    w.world.entities.get_mut(kPouch)->parent_id = kOrc;
+    EXPECT_EQ(w.world.entities.children_of(kOrc).size(), 2u);
+    EXPECT_TRUE(w.world.entities.children_index_consistent());
+
+    ASSERT_TRUE(w.world.remove_entity(kOrc));
+    EXPECT_FALSE(w.entity(kSword).properties.iids.contains(PropertyInstanceId::Wielder));
+    EXPECT_EQ(w.entity(kPouch).parent_id, std::nullopt);
+    EXPECT_EQ(*w.entity(kPouch).properties.iids.get(PropertyInstanceId::Container), kPack);  // still in the pack
+    EXPECT_TRUE(w.world.entities.children_of(kOrc).empty());
+    ASSERT_TRUE(w.world.remove_entity(kChest));
+    EXPECT_FALSE(w.entity(kGem).properties.iids.contains(PropertyInstanceId::Container));
+    EXPECT_TRUE(w.world.entities.children_index_consistent());
+
+    // Nothing unrelated moved.
+    for (std::uint32_t i = 0; i < kOthers; ++i) {
+        const Entity& e = w.entity(other(i));
+        EXPECT_EQ(e.properties.iids.contains(PropertyInstanceId::Container), i % 3 == 1) << i;
+        EXPECT_EQ(e.properties.iids.contains(PropertyInstanceId::Wielder), i % 3 == 2) << i;
+    }
+    EXPECT_EQ(w.inventory(), (std::set<Guid>{kPack, kPouch}));
+}
+
 TEST(WorldInventory, PropertyUpdatesReachTheEntityTheVendorItemOrNothing) {
     InventoryWorld w;
     CoreVendorItem ware;

@@ -148,7 +148,7 @@ std::vector<RuntimeBodyView> WorldState::runtime_body_views() const {
 // --- velocity ---
 
 bool WorldState::update_entity_velocity(Guid guid, Vector3 velocity, Vector3 omega, WorldEvents& events) {
-    Entity* entity = entities.get_mut(guid);
+    auto entity = entities.get_mut(guid);
     if (!entity) return false;
     entity->velocity = velocity;
     entity->omega = omega;
@@ -171,7 +171,7 @@ WorldEvents WorldState::set_player_vector(Vector3 velocity, Vector3 omega) {
 std::optional<std::pair<Guid, WorldPosition>> WorldState::update_player_position(WorldPosition position) {
     const Guid guid = player.guid;
     if (guid == Guid{}) return std::nullopt;
-    Entity* entity = entities.get_mut(guid);
+    auto entity = entities.get_mut(guid);
     // A rotation the server garbled keeps the one we have rather than poisoning the pose.
     if (!rotation_is_finite(position.rotation)) position.rotation = entity ? entity->position.rotation : Quaternion{};
     if (!entity) return std::nullopt;
@@ -211,7 +211,7 @@ bool WorldState::apply_public_position_update(Guid guid, std::uint32_t position_
         std::ranges::move(set_player_position(position), std::back_inserter(events));
         return true;
     }
-    Entity* entity = entities.get_mut(guid);
+    auto entity = entities.get_mut(guid);
     if (!entity) return false;
     const std::uint32_t previous_cell = entity->position.landblock_id;
     entity->position = position;
@@ -223,7 +223,7 @@ bool WorldState::apply_public_position_update(Guid guid, std::uint32_t position_
 
 bool WorldState::apply_entity_position_pack(Guid guid, const vornacle_protocol::PositionPack& pack,
                                             WorldEvents& events) {
-    Entity* entity = entities.get_mut(guid);
+    auto entity = entities.get_mut(guid);
     if (!entity) return false;
     if (position_is_stale(entity->teleport_sequence, entity->force_position_sequence, pack.teleport_sequence,
                  pack.force_position_sequence)) {
@@ -299,7 +299,7 @@ void WorldState::emit_entity_position_sync(Guid guid, std::uint32_t previous_cel
 
 bool WorldState::apply_entity_autonomous_position(const vornacle_protocol::ServerAutonomousPositionData& message,
                                                   WorldEvents& events) {
-    Entity* entity = entities.get_mut(message.guid);
+    auto entity = entities.get_mut(message.guid);
     if (!entity) return false;
     if (position_is_stale(entity->teleport_sequence, entity->force_position_sequence, message.teleport_sequence,
                  message.force_position_sequence)) {
@@ -459,7 +459,7 @@ WorldEvents WorldState::name_local_player(Guid guid) {
 bool WorldState::apply_set_state_update(const vornacle_protocol::SetStateData& message, WorldEvents& events) {
     const bool is_player = message.guid == player.guid && message.guid != Guid{};
     if (is_player) player.instance_sequence = message.instance_sequence;
-    Entity* entity = entities.get_mut(message.guid);
+    auto entity = entities.get_mut(message.guid);
     if (!entity) return is_player;
 
     const std::uint32_t old_state = entity->physics_state;
@@ -491,7 +491,7 @@ bool WorldState::update_health_fraction(Guid guid, float fraction, WorldEvents& 
             }
         }
     }
-    if (Entity* entity = entities.get_mut(guid); entity && entity->health_fraction != fraction) {
+    if (auto entity = entities.get_mut(guid); entity && entity->health_fraction != fraction) {
         entity->health_fraction = fraction;
         push(events, WorldEvent::EntityHealthUpdated{guid, fraction});
     }

@@ -211,27 +211,25 @@ std::optional<Entity> WorldState::remove_entity(Guid guid) {
     lifecycle.records.erase(guid);
 
     // What the removed object contained, wielded or carried stays known, detached from it.
-    std::vector<Guid> attached;
-    for (const auto& [child, entity] : entities) {
-        const Guid* container = entity.properties.iids.get(PropertyInstanceId::Container);
-        const Guid* wielder = entity.properties.iids.get(PropertyInstanceId::Wielder);
-        if ((container && *container == guid) || (wielder && *wielder == guid) || entity.parent_id == guid) {
-            attached.push_back(child);
-        }
-    }
+    // The children index names them; detaching rewrites it, so it is copied first.
+    const std::span<const Guid> indexed = entities.children_of(guid);
+    std::vector<Guid> attached(indexed.begin(), indexed.end());
     std::sort(attached.begin(), attached.end());
     for (Guid child : attached) {
-        Entity& entity = *entities.get_mut(child);
-        const Guid* container = entity.properties.iids.get(PropertyInstanceId::Container);
-        const Guid* wielder = entity.properties.iids.get(PropertyInstanceId::Wielder);
-        const bool in_container = container && *container == guid;
-        const bool wielded = wielder && *wielder == guid;
-        if (in_container) entity.properties.apply({PropertyUpdate::InstanceId{PropertyInstanceId::Container, Guid{}}});
-        if (wielded) {
-            entity.properties.apply({PropertyUpdate::InstanceId{PropertyInstanceId::Wielder, Guid{}}});
-            entity.properties.apply({PropertyUpdate::Int{PropertyInt::CurrentWieldedLocation, 0}});
-            clear_entity_world_presence(child);
+        bool wielded = false;
+        {
+            auto entity = entities.get_mut(child);
+            const Guid* container = entity->properties.iids.get(PropertyInstanceId::Container);
+            const Guid* wielder = entity->properties.iids.get(PropertyInstanceId::Wielder);
+            const bool in_container = container && *container == guid;
+            wielded = wielder && *wielder == guid;
+            if (in_container) entity->properties.apply({PropertyUpdate::InstanceId{PropertyInstanceId::Container, Guid{}}});
+            if (wielded) {
+                entity->properties.apply({PropertyUpdate::InstanceId{PropertyInstanceId::Wielder, Guid{}}});
+                entity->properties.apply({PropertyUpdate::Int{PropertyInt::CurrentWieldedLocation, 0}});
+            }
         }
+        if (wielded) clear_entity_world_presence(child);
         if (entities.get(child)->parent_id == guid) entities.get_mut(child)->parent_id.reset();
         // Detached from what carried it, it may have left the player's pack or hands; only
         // then can its prune timer start.
@@ -253,7 +251,7 @@ void WorldState::retire_authoritative_body_for_guid(Guid guid) {
 }
 
 std::optional<WorldPosition> WorldState::clear_entity_world_presence(Guid guid) {
-    Entity* entity = entities.get_mut(guid);
+    auto entity = entities.get_mut(guid);
     if (!entity || entity->position.landblock_id == 0) return std::nullopt;
     const std::uint32_t previous_cell = entity->position.landblock_id;
     entity->position.landblock_id = 0;

@@ -137,7 +137,7 @@ public:
     // Stops the prune timer of a retained entity.
     std::optional<RetentionSnapshot> reconcile_entity_retention(Guid guid);
     // Stores a created object (replacing a known one) and reports it; true when it was known.
-    bool upsert_entity_from_create(const Entity& entity, WorldEvents& events);
+    bool upsert_entity_from_create(Entity entity, WorldEvents& events);
     // Starts the prune timer of an entity nothing retains; true when started.
     bool mark_entity_immediately_eligible_for_pruning_if_unretained(Guid guid);
     // The items of a closing ground container: kept ones lose the preview mark, the rest

@@ -22,8 +22,8 @@ bool create(WorldState& world, const vornacle_protocol::ObjectDescriptionData& d
     // An object created without a position is not placed: every field zero, rotation included.
     Entity entity = Entity::make(guid, weenie.name.value_or("Unknown"), description.pos.value_or(WorldPosition{}));
     entity.apply_description(description);
-    world.upsert_entity_from_create(entity, events);
-    if (const Guid* container = entity.properties.iids.get(PropertyInstanceId::Container);
+    world.upsert_entity_from_create(std::move(entity), events);
+    if (const Guid* container = world.entities.get(guid)->properties.iids.get(PropertyInstanceId::Container);
         container && world.open_containers.contains(*container)) {
         world.mark_container_preview(guid);
     }
@@ -48,12 +48,14 @@ bool remove(WorldState& world, Guid guid, WorldEvents& events) {
 }
 
 bool parent(WorldState& world, const vornacle_protocol::ParentEventData& m, WorldEvents& events) {
-    Entity* child = world.entities.get_mut(m.child_guid);
-    if (!child) return false;
-    if (m.parent_guid == Guid{}) {
-        child->parent_id.reset();
-    } else {
-        child->parent_id = m.parent_guid;
+    {
+        auto child = world.entities.get_mut(m.child_guid);
+        if (!child) return false;
+        if (m.parent_guid == Guid{}) {
+            child->parent_id.reset();
+        } else {
+            child->parent_id = m.parent_guid;
+        }
     }
     // Attached to another object, it leaves the world, and its body is announced as gone.
     if (m.parent_guid != Guid{} && m.child_guid != world.player.guid) {
@@ -79,13 +81,13 @@ bool view_contents(WorldState& world, const vornacle_protocol::ViewContentsEvent
     events.push_back({WorldEvent::ContainerOpened{container}});
     for (const auto& listed : e.items) {
         const Guid item = listed.guid;
-        Entity* entity = world.entities.get_mut(item);
+        const Entity* entity = world.entities.get(item);
         if (!entity) continue;
         const Guid* held_in = entity->properties.iids.get(PropertyInstanceId::Container);
         const bool placed = entity->position.landblock_id != 0;
         if (placed || (held_in ? *held_in : Guid{}) != container) {
             const PropertyUpdate update{PropertyUpdate::InstanceId{PropertyInstanceId::Container, container}};
-            entity->properties.apply(update);
+            world.entities.get_mut(item)->properties.apply(update);
             if (placed) world.emit_entity_world_presence_cleared(item, events);
             events.push_back({WorldEvent::PropertiesUpdated{item, {update}}});
         }
@@ -105,7 +107,7 @@ bool close_ground_container(WorldState& world, Guid container, WorldEvents& even
 }
 
 bool identify(WorldState& world, const vornacle_protocol::IdentifyObjectResponseEventData& e, WorldEvents& events) {
-    if (Entity* entity = world.entities.get_mut(e.object_guid)) {
+    if (auto entity = world.entities.get_mut(e.object_guid)) {
         if (!identify::apply_identify_response(*entity, e)) return false;
         events.push_back({WorldEvent::EntityIdentified{*entity}});
         return true;
@@ -119,25 +121,27 @@ bool identify(WorldState& world, const vornacle_protocol::IdentifyObjectResponse
 }
 
 bool book_data(WorldState& world, const vornacle_protocol::BookDataResponseEventData& e, WorldEvents& events) {
-    Entity* entity = world.entities.get_mut(e.object_guid);
+    auto entity = world.entities.get_mut(e.object_guid);
     if (!entity) return false;
-    entity->book = BookData::from_response(e);
-    events.push_back({WorldEvent::BookUpdated{e.object_guid, *entity->book}});
+    std::optional<BookData>& book = entity->details->book;
+    book = BookData::from_response(e);
+    events.push_back({WorldEvent::BookUpdated{e.object_guid, *book}});
     return true;
 }
 
 bool book_page(WorldState& world, const vornacle_protocol::BookPageDataResponseEventData& e, WorldEvents& events) {
-    Entity* entity = world.entities.get_mut(e.object_guid);
+    auto entity = world.entities.get_mut(e.object_guid);
     if (!entity) return false;
-    if (!entity->book) {
+    std::optional<BookData>& book = entity->details->book;
+    if (!book) {
         // A page before the book itself: an empty book with no counts known yet.
-        entity->book = BookData{};
-        entity->book->max_num_pages = 0;
-        entity->book->num_pages = 0;
-        entity->book->max_num_chars_per_page = 0;
+        book = BookData{};
+        book->max_num_pages = 0;
+        book->num_pages = 0;
+        book->max_num_chars_per_page = 0;
     }
-    entity->book->apply_page_response(e);
-    events.push_back({WorldEvent::BookUpdated{e.object_guid, *entity->book}});
+    book->apply_page_response(e);
+    events.push_back({WorldEvent::BookUpdated{e.object_guid, *book}});
     return true;
 }
 

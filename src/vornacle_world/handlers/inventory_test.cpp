@@ -265,7 +265,7 @@ TEST(WorldInventoryHandler, IdentificationReachesTheObjectOrTheVendorItem) {
     response.spell_book = {0x3E1};
     response.properties.ints.insert_or_assign(PropertyInt::Value, 75);
     ASSERT_TRUE(w.handle(GameEvent{GameEvent::IdentifyObjectResponse{response}}));
-    EXPECT_EQ(w.world.entities.get(kRock)->spell_book, std::vector<std::uint32_t>{0x3E1});
+    EXPECT_EQ(w.world.entities.get(kRock)->details->spell_book, std::vector<std::uint32_t>{0x3E1});
     EXPECT_EQ(w.events, (WorldEvents{{WorldEvent::EntityIdentified{*w.world.entities.get(kRock)}}}));
 
     // A known object that failed to identify is not looked for among the vendor's items.
@@ -295,7 +295,7 @@ TEST(WorldInventoryHandler, BookResponsesBuildTheObjectsBook) {
     page.page_text = "second";
     // A page before the book: an empty book is made for it.
     ASSERT_TRUE(w.handle(GameEvent{GameEvent::BookPageDataResponse{{kRock, 1, page}}}));
-    const BookData& early = *w.world.entities.get(kRock)->book;
+    const BookData& early = *w.world.entities.get(kRock)->details->book;
     ASSERT_EQ(early.pages.size(), 1u);
     EXPECT_EQ(early.pages[0].index, 1);
     EXPECT_EQ(early.num_pages, 0u);
@@ -307,7 +307,7 @@ TEST(WorldInventoryHandler, BookResponsesBuildTheObjectsBook) {
     data.max_num_pages = 4;
     data.pages = {page};
     ASSERT_TRUE(w.handle(GameEvent{GameEvent::BookDataResponse{data}}));
-    const BookData& book = *w.world.entities.get(kRock)->book;  // replaced, not merged
+    const BookData& book = *w.world.entities.get(kRock)->details->book;  // replaced, not merged
     ASSERT_EQ(book.pages.size(), 1u);
     EXPECT_EQ(book.pages[0].index, 0);
     EXPECT_EQ(book.num_pages, 1u);

@@ -38,7 +38,7 @@ bool handle_motion(WorldState& world, const proto::MovementEventData& m, WorldEv
     const Guid guid = m.guid;
     std::optional<EntityMotionSnapshot> snapshot = motion_snapshot_from_movement_event(m);
 
-    if (Entity* entity = world.entities.get_mut(guid); entity && entity->motion != snapshot) {
+    if (auto entity = world.entities.get_mut(guid); entity && entity->motion != snapshot) {
         entity->motion = snapshot;
         if (auto body = world.update_runtime_body_motion_snapshot_for_guid(guid, snapshot)) {
             events.push_back(WorldEvent{WorldEvent::RuntimeBodyChanged{*body}});
@@ -53,7 +53,7 @@ bool handle_motion(WorldState& world, const proto::MovementEventData& m, WorldEv
         if (command == kDeadCommand) world.update_health_fraction(guid, 0.0f, events);
     }
 
-    Entity* mover = world.entities.get_mut(guid);
+    auto mover = world.entities.get_mut(guid);
     if (!mover) return false;
     const auto heading = turn_heading(world, *mover, m);
     if (!heading) return false;

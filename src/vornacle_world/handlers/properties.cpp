@@ -100,7 +100,7 @@ concept PropertyMessage =
            Message::PublicUpdatePropertyInstanceId>;
 
 bool handle_stack_size(WorldState& world, const proto::SetStackSizeData& m, WorldEvents& events) {
-    Entity* entity = world.entities.get_mut(m.object_guid);
+    auto entity = world.entities.get_mut(m.object_guid);
     if (!entity) return false;
     std::vector<PropertyUpdate> updates{
         PropertyUpdate{PropertyUpdate::Int{PropertyInt::StackSize, static_cast<std::int32_t>(m.stack_size)}},

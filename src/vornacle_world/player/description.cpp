@@ -243,7 +243,7 @@ void WorldState::apply_player_description_world_state(const vornacle_protocol::P
     // falls back to the rotation it had.
     const bool places_player = d.pos && d.guid == player.guid && d.guid != Guid{};
     const std::optional<WorldPosition> stored = places_player ? std::nullopt : d.pos;
-    if (Entity* known = entities.get_mut(d.guid)) {
+    if (auto known = entities.get_mut(d.guid)) {
         known->properties = std::move(props);
         if (stored) known->position = *stored;
     } else {
