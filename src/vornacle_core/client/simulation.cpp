@@ -46,17 +46,6 @@ bool is_hole(const spatial::SpatialBodyId& id) {
     return entity != nullptr && entity->guid == Guid{};
 }
 
-// Whether the sorted guids hold `guid`. Branch-free halving: a frame asks once per tracked
-// body, and the answers follow no pattern a branch predictor could learn.
-bool sorted_contains(const std::vector<Guid>& sorted, Guid guid) {
-    if (sorted.empty()) return false;
-    const Guid* first = sorted.data();
-    for (std::size_t n = sorted.size(); n > 1; n -= n / 2) {
-        first = first[n / 2] <= guid ? first + n / 2 : first;
-    }
-    return *first == guid;
-}
-
 }  // namespace
 
 const std::vector<ClientSimulationSystem::BodyId> ClientSimulationSystem::tracked_bodies() const {
@@ -165,7 +154,7 @@ bool ClientSimulationSystem::fill_solve_request(spatial::SpatialSolveRequest& re
     for (const BodyId& id : tracked_slots_) {
         if (is_hole(id)) continue;
         if (around_local && id == bodies.front().body_id) continue;
-        if (around_local && !id.is_ephemeral() && !sorted_contains(nearby, *id.guid())) {
+        if (around_local && !id.is_ephemeral() && !std::binary_search(nearby.begin(), nearby.end(), *id.guid())) {
             continue;
         }
         auto input = world.resolve_body_projection_input(id);
