@@ -43,8 +43,8 @@ public:
     // A server-controlled move farther than this is refused.
     static constexpr float kAutoMoveLimit = 500.0f;
 
-    // Remote bodies to simulate, without duplicates, in the order they were first tracked:
-    // a copy, which only track_body and untrack_body change.
+    // Remote bodies to simulate, without duplicates, in the order they were first tracked.
+    // A copy: only track_body and untrack_body change the list.
     const std::vector<BodyId> tracked_bodies() const;
 
     // Appends the id unless it is tracked already; an object id with guid 0 is ignored.
