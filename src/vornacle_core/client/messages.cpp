@@ -10,7 +10,6 @@
 
 #include "vornacle_common/log.hpp"
 #include "vornacle_common/overloaded.hpp"
-#include "vornacle_core/client/ready.hpp"
 #include "vornacle_core/client/runtime.hpp"
 
 namespace vornacle_core::client {
@@ -27,6 +26,9 @@ using V = ClientViewEvent;
 
 // Chat type 5: the server's own notices.
 constexpr std::uint32_t kSystemChatType = 5;
+
+// A reaction that finished at once.
+Reaction done() { return std::nullopt; }
 
 // "Unknown" for a payload too short to hold an opcode, else the opcode in hexadecimal.
 std::string opcode_text(std::span<const std::uint8_t> payload) {
@@ -64,21 +66,10 @@ asio::awaitable<Result<std::span<const WorldEvent>>> ClientRuntime::handle_messa
     // 6. The world applies it.
     world.handle_message(message, message_events_);
 
-    // 7. What the runtime makes of each change, and of the changes that causes in turn.
-    if (auto handled = co_await handle_world_events(message_events_); !handled) {
-        co_return std::unexpected(std::move(handled.error()));
-    }
-
-    // 8. The runtime's own reaction.
-    if (auto reacted = co_await react_to_message(message); !reacted) co_return std::unexpected(std::move(reacted.error()));
-
-    co_return std::span<const WorldEvent>(message_events_);
-}
-
-asio::awaitable<Result<void>> ClientRuntime::handle_world_events(const WorldEvents& events) {
-    // Rounds, not recursion: the follow-ups of one round are the next round. The two round
+    // 7. What the runtime makes of each change, and of the changes that causes in turn: in
+    // rounds, not recursion, the follow-ups of one round making the next. The two round
     // buffers are the runtime's, swapped rather than made anew.
-    const WorldEvents* round = &events;
+    const WorldEvents* round = &message_events_;
     while (!round->empty()) {
         // Every event of a round is seen by the simulation and the front ends before any is acted on.
         for (const WorldEvent& event : *round) {
@@ -87,31 +78,41 @@ asio::awaitable<Result<void>> ClientRuntime::handle_world_events(const WorldEven
         }
         next_round_.clear();
         for (const WorldEvent& event : *round) {
-            if (auto followed = co_await follow_world_event(event, next_round_); !followed) co_return followed;
+            if (Reaction pending = follow_world_event(event, next_round_)) {
+                if (auto followed = co_await std::move(*pending); !followed) {
+                    co_return std::unexpected(std::move(followed.error()));
+                }
+            }
         }
         std::swap(follow_ups_, next_round_);
         round = &follow_ups_;
     }
-    co_return Result<void>{};
+
+    // 8. The runtime's own reaction.
+    if (Reaction pending = react_to_message(message)) {
+        if (auto reacted = co_await std::move(*pending); !reacted) co_return std::unexpected(std::move(reacted.error()));
+    }
+
+    co_return std::span<const WorldEvent>(message_events_);
 }
 
-asio::awaitable<Result<void>> ClientRuntime::follow_world_event(const WorldEvent& event, WorldEvents& follow_ups) {
+Reaction ClientRuntime::follow_world_event(const WorldEvent& event, WorldEvents& follow_ups) {
     using WE = WorldEvent;
-    return std::visit(
+    return std::visit<Reaction>(
         vornacle_common::overloaded{
             [&](const WE::PlayerPositionAccepted& e) {
                 movement.record_force_position_sequence(e.force_position_sequence);
-                return ready_success();
+                return done();
             },
             [&](const WE::PlayerAutonomousPositionAccepted& e) {
                 movement.record_autonomous_position_sequences(e.teleport_sequence, e.force_position_sequence,
                                                               e.server_control_sequence);
-                return ready_success();
+                return done();
             },
             [&](const WE::PlayerServerControlledMovement& e) {
                 return on_server_controlled_movement(*e.movement, follow_ups);
             },
-            [](const auto&) { return ready_success(); },
+            [](const auto&) { return done(); },
         },
         event.value);
 }
@@ -125,38 +126,38 @@ asio::awaitable<Result<void>> ClientRuntime::on_server_controlled_movement(
     co_return Result<void>{};
 }
 
-asio::awaitable<Result<void>> ClientRuntime::react_to_message(const GameMessage& message) {
-    return std::visit(
+Reaction ClientRuntime::react_to_message(const GameMessage& message) {
+    return std::visit<Reaction>(
         vornacle_common::overloaded{
             [&](const GameMessage::CharacterList& m) {
                 on_character_list(m.data);
-                return ready_success();
+                return done();
             },
             [&](const GameMessage::CharacterCreateResponse& m) {
                 const auto pending = std::exchange(character_selection.pending_operation, std::nullopt);
                 emit({V::CharacterCreateResponse{pending, m.data}});
-                return ready_success();
+                return done();
             },
             [&](const GameMessage::CharacterDeleteResponse&) {
                 character_selection.pending_operation.reset();
                 emit({V::CharacterDeleteResponse{}});
-                return ready_success();
+                return done();
             },
             [&](const GameMessage::CharacterEnterWorldServerReady&) {
                 emit({V::CharacterEnterWorldServerReady{}});
-                return ready_success();
+                return done();
             },
             [&](const GameMessage::ServerMessage& m) {
                 if (has_view_receivers()) {
                     emit({V::SystemMessage{ChatMessageTypeId::from(m.data.chat_type), m.data.message}});
                 }
-                return ready_success();
+                return done();
             },
             [&](const GameMessage::PlayerKilled& m) {
-                if (!has_view_receivers()) return ready_success();
+                if (!has_view_receivers()) return done();
                 emit({V::CombatFeedback{
                     {CombatFeedback::PlayerKilled{m.data.death_message, m.data.victim_id, m.data.killer_id}}}});
-                return ready_success();
+                return done();
             },
             [&](const GameMessage::QuorinChat& m) {
                 const auto* line =
@@ -167,7 +168,7 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_message(const GameMessage&
                                                 vornacle_common::to_repr(m.data.dispatch_type)),
                         line->sender_name.str(), line->message.str()}});
                 }
-                return ready_success();
+                return done();
             },
             [&](const GameMessage::DddInterrogation&) {
                 return session.send_message(
@@ -176,90 +177,90 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_message(const GameMessage&
             [&](const GameMessage::CharacterError& m) {
                 const CharacterErrorKind kind = character_selection.handle_character_error(m.data.error_id);
                 emit_action_result(ActionResultSource::Wire, {ActionResultReason::Character{kind}});
-                return ready_success();
+                return done();
             },
             [&](const GameMessage::AccountBoot& m) {
                 std::string reason = character_selection.handle_boot_account(m.data.reason);
                 set_state({ClientState::Disconnected{}});
                 emit({V::AccountBooted{std::move(reason)}});
-                return ready_success();
+                return done();
             },
             [&](const GameMessage::GameAction& m) {
                 if (std::holds_alternative<GameAction::LoginComplete>(m.data.action.value)) {
                     set_state({ClientState::InWorld{}});
                 }
-                return ready_success();
+                return done();
             },
             [&](const GameMessage::GameEvent& m) { return react_to_event(m.data); },
             [&](const GameMessage::HearSpeech& m) {
-                if (!has_view_receivers()) return ready_success();
+                if (!has_view_receivers()) return done();
                 const std::string& sender = m.data.sender_name;
                 emit({V::SpeechHeard{ChatMessageTypeId::from(m.data.chat_type), sender.empty() ? "You" : sender,
                                      m.data.message}});
-                return ready_success();
+                return done();
             },
             [&](const GameMessage::HearRangedSpeech& m) {
                 if (has_view_receivers()) {
                     emit({V::SpeechHeard{ChatMessageTypeId::from(m.data.chat_type), m.data.sender_name, m.data.message}});
                 }
-                return ready_success();
+                return done();
             },
             [&](const GameMessage::EmoteText& m) {
                 if (has_view_receivers()) emit({V::EmoteText{m.data.sender_name, m.data.text}});
-                return ready_success();
+                return done();
             },
             [&](const GameMessage::SoulEmote& m) {
                 if (has_view_receivers()) emit({V::SoulEmote{m.data.sender_name, m.data.text}});
-                return ready_success();
+                return done();
             },
             [&](const GameMessage::PlayerCreate& m) { return on_player_create(m.data.guid); },
             [&](const GameMessage::PlayerTeleport& m) { return on_player_teleport(m.data.teleport_sequence); },
-            [](const auto&) { return ready_success(); },
+            [](const auto&) { return done(); },
         },
         message.value);
 }
 
-asio::awaitable<Result<void>> ClientRuntime::react_to_event(const vornacle_protocol::GameEventMessage& message) {
+Reaction ClientRuntime::react_to_event(const vornacle_protocol::GameEventMessage& message) {
     const auto combat = [&](CombatFeedback feedback) {
         if (has_view_receivers()) emit({V::CombatFeedback{std::move(feedback)}});
-        return ready_success();
+        return done();
     };
     const auto system_text = [&](const std::string& text) {
         if (has_view_receivers()) emit({V::SystemMessage{ChatMessageTypeId::from(kSystemChatType), text}});
-        return ready_success();
+        return done();
     };
-    return std::visit(
+    return std::visit<Reaction>(
         vornacle_common::overloaded{
             [&](const GameEvent::PlayerDescription&) {
                 if (state.is<ClientState::EnteringWorld>()) set_state({ClientState::InWorld{}});
-                return ready_success();
+                return done();
             },
             [&](const GameEvent::StartGame&) {
                 if (state.is<ClientState::EnteringWorld>()) set_state({ClientState::InWorld{}});
-                return ready_success();
+                return done();
             },
             [&](const GameEvent::PingResponse&) {
                 emit({V::PingResponse{}});
-                return ready_success();
+                return done();
             },
             [&](const GameEvent::Tell& e) {
                 if (has_view_receivers()) emit({V::TellReceived{e.data.sender_name, e.data.message}});
-                return ready_success();
+                return done();
             },
             [&](const GameEvent::ChannelBroadcast& e) {
                 if (has_view_receivers()) {
                     emit({V::ChannelMessage{ChatChannelInfo::legacy(e.data.channel), e.data.sender_name,
                                             e.data.message}});
                 }
-                return ready_success();
+                return done();
             },
             [&](const GameEvent::SetQuorinChatChannels& e) {
                 quorin_channels = e.data;
-                return ready_success();
+                return done();
             },
             [&](const GameEvent::CharacterConfirmationRequest& e) {
                 on_confirmation_request(e.data);
-                return ready_success();
+                return done();
             },
             [&](const GameEvent::CharacterConfirmationDone& e) { return on_confirmation_done(e.data); },
             [&](const GameEvent::PopupString& e) { return system_text(e.data.message); },
@@ -293,13 +294,13 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_event(const vornacle_proto
             [&](const GameEvent::WeenieError& e) {
                 note_busy_error(vornacle_protocol::code(e.data.error), std::nullopt);
                 emit_action_result(ActionResultSource::Wire, {ActionResultReason::Weenie{e.data.error, std::nullopt}});
-                return ready_success();
+                return done();
             },
             [&](const GameEvent::WeenieErrorWithString& e) {
                 note_busy_error(vornacle_protocol::code(e.data.error), e.data.parameter);
                 emit_action_result(ActionResultSource::Wire,
                                    {ActionResultReason::Weenie{e.data.error, e.data.parameter}});
-                return ready_success();
+                return done();
             },
             [&](const GameEvent::UseDone& e) {
                 finish_busy_operation_from_use_done(vornacle_protocol::code(e.data.error));
@@ -307,19 +308,19 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_event(const vornacle_proto
                     emit_action_result(ActionResultSource::Wire,
                                        {ActionResultReason::Weenie{e.data.error, std::nullopt}});
                 }
-                return ready_success();
+                return done();
             },
             [&](const GameEvent::InventoryServerSaveFailed& e) {
                 emit_action_result(ActionResultSource::Wire,
                                    {ActionResultReason::InventoryServerSaveFailed{e.data.item_guid, e.data.error}});
-                return ready_success();
+                return done();
             },
             [&](const GameEvent::QueryItemManaResponse& e) {
                 emit({V::ItemManaResponse{message.target, e.data.mana, e.data.success}});
-                return ready_success();
+                return done();
             },
             [&](const GameEvent::RegisterTrade& e) {
-                if (!has_view_receivers()) return ready_success();
+                if (!has_view_receivers()) return done();
                 const Guid other = e.data.initiator == world.player.guid ? e.data.partner : e.data.initiator;
                 std::string name = fmt::format("{:?}", other);
                 if (const vornacle_world::Entity* entity = world.entities.get(other)) {
@@ -328,7 +329,7 @@ asio::awaitable<Result<void>> ClientRuntime::react_to_event(const vornacle_proto
                 }
                 return system_text(fmt::format("Trade started with {}.", name));
             },
-            [](const auto&) { return ready_success(); },
+            [](const auto&) { return done(); },
         },
         message.event.value);
 }

@@ -26,6 +26,7 @@
 #include "vornacle_core/client/commands/command.hpp"
 #include "vornacle_core/client/confirmation.hpp"
 #include "vornacle_core/client/movement/system.hpp"
+#include "vornacle_core/client/ready.hpp"
 #include "vornacle_core/client/simulation.hpp"
 #include "vornacle_core/client/types.hpp"
 #include "vornacle_core/client/unbounded_channel.hpp"
@@ -168,16 +169,15 @@ private:
     ClientRuntime(vornacle_session::Session session, WorldState world, ViewEventSender view_events,
                   std::string account, std::optional<std::filesystem::path> message_dump_dir, ClientState state);
 
-    // The world events of one message: each round is projected for the front ends, then
-    // each event's own follow-up runs (the movement system's sequence records and the
-    // server-driven movement of the player); the events those cause make the next round.
-    asio::awaitable<Result<void>> handle_world_events(const WorldEvents& events);
-    asio::awaitable<Result<void>> follow_world_event(const WorldEvent& event, WorldEvents& follow_ups);
+    // One world event's own follow-up, after its round was projected for the front ends (the
+    // movement system's sequence records and the server-driven movement of the player); the
+    // events it causes make the next round.
+    Reaction follow_world_event(const WorldEvent& event, WorldEvents& follow_ups);
     asio::awaitable<Result<void>> on_server_controlled_movement(
         const vornacle_protocol::MovementEventData& movement_event, WorldEvents& follow_ups);
     // The reaction of the runtime itself to a message the world has seen.
-    asio::awaitable<Result<void>> react_to_message(const vornacle_protocol::GameMessage& message);
-    asio::awaitable<Result<void>> react_to_event(const vornacle_protocol::GameEventMessage& message);
+    Reaction react_to_message(const vornacle_protocol::GameMessage& message);
+    Reaction react_to_event(const vornacle_protocol::GameEventMessage& message);
     void on_character_list(const vornacle_protocol::CharacterListData& list);
     asio::awaitable<Result<void>> on_player_create(vornacle_common::Guid guid);
     asio::awaitable<Result<void>> on_player_teleport(std::uint16_t teleport_sequence);
@@ -200,7 +200,7 @@ private:
     // Set while an asynchronous operation holds the runtime.
     bool busy_ = false;
     // Kept from message to message so that their buffers are reused: the message last
-    // decoded, its world events and the two rounds of follow-ups handle_world_events swaps.
+    // decoded, its world events and the two rounds of follow-ups handle_message swaps.
     vornacle_protocol::GameMessage received_;
     WorldEvents message_events_;
     WorldEvents follow_ups_;

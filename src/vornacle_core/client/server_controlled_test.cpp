@@ -205,22 +205,24 @@ TEST(CoreServerControlled, NoPoseOrAFailedSync) {
 TEST(CoreServerControlled, ReceivedMoveOfThePlayerIsCarriedOutAndReachesTheFrontEnds) {
     ClientRuntime runtime = build_test_client(ClientState{ClientState::InWorld{}});
     auto sent = std::make_shared<std::vector<vornacle_session::testing::SentDatagram>>();
-    runtime.session.transport = std::make_unique<vornacle_session::testing::RecordingTransport>(sent);
+    auto transport = std::make_unique<vornacle_session::testing::RecordingTransport>(sent);
+    auto& sends = transport->fail_sends;
+    runtime.session.transport = std::move(transport);
     runtime.world = testing::world_with_local_player({kCell, {10, 10, 0}, kFacingPlusY});
     auto view = runtime.subscribe_client_view_events();
 
-    MovementEventData record;
-    record.guid = kLocalPlayer;
-    record.server_control_sequence = 1;
-    record.movement_type = MovementType::MoveToPosition;
-    vornacle_protocol::MoveToPosition move;
-    move.origin = {Guid{kCell}, {10, 4, 0}};
-    record.data = move;
-    vornacle_protocol::Bytes payload;
-    vornacle_protocol::Writer w(payload);
-    GameMessage{GameMessage::UpdateMotion{record}}.pack(w);
+    const auto move_to = [](std::uint16_t sequence, float y) {
+        MovementEventData record;
+        record.guid = kLocalPlayer;
+        record.server_control_sequence = sequence;
+        record.movement_type = MovementType::MoveToPosition;
+        vornacle_protocol::MoveToPosition move;
+        move.origin = {Guid{kCell}, {10, y, 0}};
+        record.data = move;
+        return vornacle_protocol::to_bytes(GameMessage{GameMessage::UpdateMotion{record}});
+    };
 
-    const auto events = vornacle_session::testing::run(runtime.handle_message(payload));
+    const auto events = vornacle_session::testing::run(runtime.handle_message(move_to(1, 4)));
     ASSERT_TRUE(events);
     EXPECT_EQ(runtime.movement.last_server_control_sequence, 1);
     const WorldPosition pose = *runtime.world.local_player_runtime_pose();
@@ -236,6 +238,12 @@ TEST(CoreServerControlled, ReceivedMoveOfThePlayerIsCarriedOutAndReachesTheFront
         seen = seen || (body && body->body->pose == pose);
     }
     EXPECT_TRUE(seen);
+
+    // A sync the session cannot send fails the message with its error; the move stays made.
+    sends = true;
+    EXPECT_FALSE(vornacle_session::testing::run(runtime.handle_message(move_to(2, 6))));
+    EXPECT_EQ(runtime.movement.last_server_control_sequence, 2);
+    EXPECT_EQ(runtime.world.local_player_runtime_pose()->coords, (Vector3{10, 6, 0}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -36,20 +37,53 @@ WorldPosition at_origin(const vornacle_protocol::Origin& origin) {
     return WorldPosition{origin.cell_id.value, origin.position, {}};
 }
 
+// The hole an untracked body leaves in the tracked list: an id track_body never takes.
+const spatial::SpatialBodyId kUntracked = spatial::SpatialBodyId::entity(Guid{});
+constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+
+bool is_hole(const spatial::SpatialBodyId& id) {
+    const auto* entity = std::get_if<spatial::SpatialBodyId::Entity>(&id.value);
+    return entity != nullptr && entity->guid == Guid{};
+}
+
 }  // namespace
+
+const std::vector<ClientSimulationSystem::BodyId> ClientSimulationSystem::tracked_bodies() const {
+    std::vector<BodyId> bodies;
+    bodies.reserve(tracked_count_);
+    std::copy_if(tracked_slots_.begin(), tracked_slots_.end(), std::back_inserter(bodies),
+                 [](const BodyId& id) { return !is_hole(id); });
+    return bodies;
+}
 
 void ClientSimulationSystem::track_body(const BodyId& id) {
     if (const auto guid = id.guid(); guid && *guid == Guid{}) return;
-    if (!tracked_set_.insert(id).second) return;
-    tracked_bodies_.push_back(id);
+    std::size_t& slot = tracked_index_.try_emplace(id, kNoSlot).first->second;
+    if (slot != kNoSlot) return;
+    slot = tracked_slots_.size();
+    tracked_slots_.push_back(id);
+    ++tracked_count_;
 }
 
 void ClientSimulationSystem::untrack_body(const BodyId& id) {
-    if (tracked_set_.erase(id) == 0) return;  // most events name a body that is not tracked
-    // The list holds the id once: stop at it rather than compare every other.
-    if (const auto it = std::find(tracked_bodies_.begin(), tracked_bodies_.end(), id); it != tracked_bodies_.end()) {
-        tracked_bodies_.erase(it);
+    const auto it = tracked_index_.find(id);
+    if (it == tracked_index_.end() || it->second == kNoSlot) return;  // most events name a body that is not tracked
+    tracked_slots_[it->second] = kUntracked;
+    it->second = kNoSlot;
+    --tracked_count_;
+    // At least as many untracks as bodies since the last squeeze pay for this one.
+    if (tracked_slots_.size() - tracked_count_ > tracked_count_) squeeze_tracked_slots();
+}
+
+void ClientSimulationSystem::squeeze_tracked_slots() {
+    std::size_t next = 0;
+    for (const BodyId& id : tracked_slots_) {
+        if (is_hole(id)) continue;
+        tracked_index_.find(id)->second = next;
+        tracked_slots_[next++] = id;
     }
+    tracked_slots_.resize(next);
+    std::erase_if(tracked_index_, [](const auto& entry) { return entry.second == kNoSlot; });
 }
 
 void ClientSimulationSystem::observe_world_event(const WorldEvent& event, const WorldState& world) {
@@ -108,7 +142,7 @@ bool ClientSimulationSystem::fill_solve_request(spatial::SpatialSolveRequest& re
     // 2. Around it, only what is in range; without it, everything tracked.
     std::vector<spatial::SolveBodyInput>& bodies = request.bodies;
     bodies.clear();
-    bodies.reserve(1 + tracked_bodies_.size());
+    bodies.reserve(1 + tracked_count_);
     const bool around_local = local.has_value();
     if (around_local) {
         world.spatial.get_entities_in_range(local->pose, kSimulationRange, nearby);  // sorted by guid
@@ -117,7 +151,8 @@ bool ClientSimulationSystem::fill_solve_request(spatial::SpatialSolveRequest& re
 
     // 3. The tracked bodies that can move, in tracking order. The list holds each id once, so
     // only the local body can come up a second time.
-    for (const BodyId& id : tracked_bodies_) {
+    for (const BodyId& id : tracked_slots_) {
+        if (is_hole(id)) continue;
         if (around_local && id == bodies.front().body_id) continue;
         if (around_local && !id.is_ephemeral() && !std::binary_search(nearby.begin(), nearby.end(), *id.guid())) {
             continue;

@@ -10,7 +10,7 @@
 
 #include <chrono>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include <asio/awaitable.hpp>
@@ -44,10 +44,12 @@ public:
     static constexpr float kAutoMoveLimit = 500.0f;
 
     // Remote bodies to simulate, without duplicates, in the order they were first tracked.
-    // Only track_body and untrack_body change it, keeping its index in step.
-    const std::vector<BodyId>& tracked_bodies() const { return tracked_bodies_; }
+    // A copy: only track_body and untrack_body change the list.
+    const std::vector<BodyId> tracked_bodies() const;
 
     // Appends the id unless it is tracked already; an object id with guid 0 is ignored.
+    // Both take constant time (amortised): every moving object the world knows is tracked,
+    // and a body that stops and moves again leaves and rejoins the list.
     void track_body(const BodyId& id);
     void untrack_body(const BodyId& id);
     // Tracks a remote body while the world can project it and drops it once it cannot, is
@@ -86,16 +88,23 @@ public:
         vornacle_world::WorldState& world, vornacle_session::Session& session) const;
 
 private:
+    // Drops the holes of the tracked list and the index entries of untracked bodies.
+    void squeeze_tracked_slots();
+
     // build_solve_request into `request`, reusing its buffers and `nearby`'s; false when
     // nothing moves.
     bool fill_solve_request(vornacle_world::spatial::SpatialSolveRequest& request,
                             std::vector<vornacle_common::Guid>& nearby, std::chrono::nanoseconds step,
                             const vornacle_world::WorldState& world, const MovementSystem& movement) const;
 
-    std::vector<BodyId> tracked_bodies_;
-    // Every moving object the world knows is tracked, near the player or not, so membership
-    // is answered here rather than by a search of the list.
-    std::unordered_set<BodyId> tracked_set_;
+    // The tracked bodies in tracking order, with a hole (kUntracked) where one was untracked;
+    // the holes are squeezed out once they outnumber the bodies, so a frame never walks more
+    // than twice the tracked count and an untrack never shifts the list.
+    std::vector<BodyId> tracked_slots_;
+    // Each body's slot in that list, or kNoSlot for a body untracked since the last squeeze:
+    // its entry is kept so that tracking it again allocates nothing.
+    std::unordered_map<BodyId, std::size_t> tracked_index_;
+    std::size_t tracked_count_ = 0;
     // Scratch of tick, kept from frame to frame.
     vornacle_world::spatial::SpatialSolveRequest request_;
     std::vector<vornacle_common::Guid> nearby_;

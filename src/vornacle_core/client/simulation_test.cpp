@@ -81,6 +81,42 @@ TEST(CoreSimulation, TrackedBodiesKeepTheirFirstOrderWithoutDuplicates) {
     EXPECT_EQ(simulation.tracked_bodies(), (std::vector<Id>{Id::entity(kFar), Id::ephemeral(0), Id::local_player(kNear)}));
 }
 
+// Bodies that stop and move again leave and rejoin the list many times over: the list, and
+// the order a frame's request takes from it, stay those of a plain list erased from.
+TEST(CoreSimulation, TrackedOrderSurvivesChurn) {
+    auto world = world_with_local_player(kPlayerPose);
+    world.player.guid = Guid{};  // no range limit: every tracked body enters the request
+    std::vector<Id> ids;
+    for (std::uint32_t i = 0; i < 8; ++i) {
+        const Guid guid{0x80000010 + i};
+        place_moving(world, guid, {kCell, {10.0f + static_cast<float>(i), 20, 0}, {}}, {1, 0, 0});
+        ids.push_back(Id::entity(guid));
+    }
+    ids.push_back(Id::ephemeral(4));
+
+    ClientSimulationSystem simulation;
+    std::vector<Id> expected;
+    for (std::uint32_t step = 0; step < 300; ++step) {
+        const Id& id = ids[step * 5 % ids.size()];
+        const auto at = std::find(expected.begin(), expected.end(), id);
+        if (step % 3 == 0 || step % 7 == 0) {
+            simulation.untrack_body(id);
+            if (at != expected.end()) expected.erase(at);
+        } else {
+            simulation.track_body(id);
+            if (at == expected.end()) expected.push_back(id);
+        }
+        ASSERT_EQ(simulation.tracked_bodies(), expected) << step;
+    }
+    ASSERT_FALSE(expected.empty());
+
+    // The ephemeral id has no body: the request holds the entities, in tracking order.
+    std::erase(expected, Id::ephemeral(4));
+    const auto request = simulation.build_solve_request(t0, 30ms, world, MovementSystem{});
+    ASSERT_TRUE(request);
+    EXPECT_EQ(ids_of(*request), expected);
+}
+
 // The list and its index change together or not at all: a caller that could clear the list
 // alone would leave its bodies untrackable for good.
 template <class S>
