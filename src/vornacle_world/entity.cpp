@@ -187,8 +187,8 @@ std::uint32_t EntityManager::find_slot(Guid guid) const {
     }
 }
 
-void EntityManager::grow_table() {
-    std::vector<Cell> old = std::exchange(table_, std::vector<Cell>(std::max<std::size_t>(16, table_.size() * 2)));
+void EntityManager::resize_table(std::size_t cells) {
+    std::vector<Cell> old = std::exchange(table_, std::vector<Cell>(cells));
     const std::size_t mask = table_.size() - 1;
     for (const Cell& c : old) {
         if (c.slot == kNoSlot) continue;
@@ -269,7 +269,7 @@ void EntityManager::insert(Entity entity) {
         relink(known);
         return;
     }
-    if ((size_ + 1) * 8 > table_.size() * 7) grow_table();
+    if ((size_ + 1) * 8 > table_.size() * 7) resize_table(std::max<std::size_t>(kMinTableCells, table_.size() * 2));
     const std::uint32_t slot = take_free_slot();
     const std::size_t mask = table_.size() - 1;
     std::size_t cell = home_cell(entity.guid);
@@ -297,6 +297,9 @@ std::optional<Entity> EntityManager::remove(Guid guid) {
     s.entity.reset();
     release_slot(slot);
     --size_;
+    // A table left an eighth full halves, so a swept world gives its cells back; growth
+    // at seven eighths keeps the two from alternating.
+    if (table_.size() > kMinTableCells && size_ * 8 < table_.size()) resize_table(table_.size() / 2);
     return removed;
 }
 

@@ -206,6 +206,7 @@ public:
 
 private:
     static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
+    static constexpr std::size_t kMinTableCells = 16;
     static constexpr std::uint32_t kPageBits = 6;
     static constexpr std::uint32_t kPageSize = 1u << kPageBits;
 
@@ -242,7 +243,8 @@ private:
 
     std::size_t home_cell(Guid guid) const;
     std::uint32_t find_slot(Guid guid) const;
-    void grow_table();
+    // Rebuilds the guid table at `cells` (a power of two) long.
+    void resize_table(std::size_t cells);
     void erase_cell(std::size_t cell);
     std::uint32_t take_free_slot();
     void release_slot(std::uint32_t slot);

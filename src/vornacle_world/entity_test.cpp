@@ -118,7 +118,13 @@ TEST(WorldEntityManager, KeepsEntitiesInPlaceAndIteratesInInsertionOrder) {
     EXPECT_EQ(order[300 - 100], Guid{0x90000000u});
     EXPECT_EQ(order.back(), Guid{0x90000000u + 1999});
 
-    for (Guid guid : order) entities.remove(guid);
+    // Emptying it halves the table again and again: whoever is left is still found.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        ASSERT_EQ(entities.remove(order[i])->guid, order[i]);
+        if (i % 200 == 0 || i + 20 > order.size()) {
+            for (std::size_t j = i + 1; j < order.size(); ++j) ASSERT_TRUE(entities.contains(order[j])) << i;
+        }
+    }
     EXPECT_TRUE(entities.empty());
     EXPECT_EQ(entities.begin(), entities.end());
     entities.insert(named(Guid{5}));
