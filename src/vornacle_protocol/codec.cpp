@@ -73,7 +73,8 @@ bool read_string16_into(Reader& r, std::string& out) {
 
 std::optional<std::string> read_string16(Reader& r) {
     std::optional<std::string> text(std::in_place);
-    if (!read_string16_into(r, *text)) return std::nullopt;
+    // One object returned on every path, so it is built in the caller's place, not moved there.
+    if (!read_string16_into(r, *text)) text.reset();
     return text;
 }
 

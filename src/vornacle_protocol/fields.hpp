@@ -31,6 +31,7 @@
 // narrower than their field keep the low bits on writing and widen with zeros on reading.
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -113,6 +114,33 @@ inline constexpr Number<std::uint64_t> u64{};
 inline constexpr Number<std::int64_t> i64{};
 inline constexpr Number<float> f32{};
 inline constexpr Number<double> f64{};
+
+// A run of numbers of wire type W held in a std::array, its length checked (or room
+// claimed) once for the whole run. Reading a run cut short fails before any is stored.
+template <Scalar W>
+struct Numbers {
+    static constexpr bool kWritesAbsent = true;
+    static constexpr bool kLenient = false;
+
+    template <class T, std::size_t N>
+    [[gnu::always_inline]] void put(Writer& w, const std::array<T, N>& values) const {
+        w.fixed(N * sizeof(W), [&values](std::uint8_t* at) {
+            for (const T& v : values) at = ::vornacle_protocol::detail::store(at, detail::to_word<W>(v));
+        });
+    }
+    template <class T, std::size_t N>
+    [[gnu::always_inline]] bool get_into(Reader& r, std::array<T, N>& out) const {
+        const std::uint8_t* at = r.take(N * sizeof(W));
+        if (at == nullptr) return false;
+        for (T& v : out) {
+            v = detail::from_word<T>(::vornacle_protocol::detail::load<W>(at));
+            at += sizeof(W);
+        }
+        return true;
+    }
+};
+
+inline constexpr Numbers<std::uint16_t> u16s{};
 
 // A value with a wire form of its own (Vector3, WorldPosition, a nested record).
 struct Whole {
@@ -421,7 +449,8 @@ bool read_fields_into(Reader& r, T& out) {
 template <class T>
 std::optional<T> read_fields(Reader& r) {
     std::optional<T> record(std::in_place);
-    if (!read_fields_into(r, *record)) return std::nullopt;
+    // One object returned on every path, so it is built in the caller's place, not moved there.
+    if (!read_fields_into(r, *record)) record.reset();
     return record;
 }
 

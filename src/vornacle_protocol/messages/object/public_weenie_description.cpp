@@ -133,7 +133,8 @@ bool PublicWeenieDescription::unpack_fields_into(Reader& r, Guid guid, PublicWee
 
 std::optional<PublicWeenieDescription> PublicWeenieDescription::unpack_fields(Reader& r, Guid guid) {
     std::optional<PublicWeenieDescription> d(std::in_place);
-    if (!unpack_fields_into(r, guid, *d)) return std::nullopt;
+    // One object returned on every path, so it is built in the caller's place, not moved there.
+    if (!unpack_fields_into(r, guid, *d)) d.reset();
     return d;
 }
 
