@@ -339,20 +339,23 @@ private:
     Writer& w_;
 };
 
+// What a field reader does with a field the list does not select.
+enum class Unselected { Keep, Reset };
+
 // Runs a field list as a reader.
 //
-// By default a field the list does not select is left as it is, for a record that starts
-// from its defaults. A reader made with `Unselected::Reset` instead sets such a field (and a
-// lenient field that fails) back to empty: a record whose list covers all its members can
-// then be decoded over an earlier value where it lives, keeping the storage of the strings
-// and byte lists it reads again.
+// By default (`FieldReader io(r)`) a field the list does not select is left as it is, for a
+// record that starts from its defaults. A `FieldReader<Unselected::Reset>` instead sets such
+// a field (and a lenient field that fails) back to empty: a record whose list covers all its
+// members can then be decoded over an earlier value where it lives, keeping the storage of
+// the strings and byte lists it reads again. The choice is part of the type, so a long list
+// of mostly unselected fields pays no test of it per field.
+template <Unselected Mode = Unselected::Keep>
 class FieldReader {
 public:
     static constexpr bool kReading = true;
-    enum class Unselected { Keep, Reset };
 
-    explicit FieldReader(Reader& r, Unselected unselected = Unselected::Keep)
-        : r_(r), reset_(unselected == Unselected::Reset) {}
+    explicit FieldReader(Reader& r) : r_(r) {}
 
     template <class Enc, class T>
     [[gnu::always_inline]] bool operator()(const Enc& enc, T& field) {
@@ -363,7 +366,7 @@ public:
         requires(!vornacle_common::is_optional<T>::value)
     [[gnu::always_inline]] bool operator()(const Enc& enc, bool selected, T& field) {
         if (!selected) {
-            if (reset_) field = T{};
+            if constexpr (kReset) field = T{};
             return true;
         }
         if constexpr (requires { enc.get_into(r_, field); }) {
@@ -375,7 +378,7 @@ public:
                 return true;
             }
         }
-        if (reset_) field = T{};
+        if constexpr (kReset) field = T{};
         return Enc::kLenient;
     }
 
@@ -383,7 +386,7 @@ public:
     [[gnu::always_inline]] bool operator()(const Enc& enc, bool selected, std::optional<T>& field,
                                            std::type_identity_t<T> = T{}) {
         if (!selected) {
-            if (reset_) clear(field);
+            if constexpr (kReset) clear(field);
             return true;
         }
         if constexpr (requires(T& out) { enc.get_into(r_, out); }) {
@@ -391,14 +394,14 @@ public:
             const bool was_empty = !field;
             if (was_empty) field.emplace();
             if (enc.get_into(r_, *field)) return true;
-            if (reset_ || was_empty) clear(field);
+            if (kReset || was_empty) clear(field);
         } else {
             auto value = enc.template get<T>(r_);
             if (value) {
                 field = std::move(*value);
                 return true;
             }
-            if (reset_) clear(field);
+            if constexpr (kReset) clear(field);
         }
         return Enc::kLenient;
     }
@@ -422,8 +425,9 @@ private:
         }
     }
 
+    static constexpr bool kReset = Mode == Unselected::Reset;
+
     Reader& r_;
-    bool reset_;
 };
 
 template <class T>

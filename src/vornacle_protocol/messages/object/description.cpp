@@ -49,7 +49,7 @@ bool ObjectDescriptionData::unpack_into(Reader& r, ObjectDescriptionData& out) {
     const std::size_t start = r.cursor();
     // The physics list covers every physics member, so resetting what it does not select
     // leaves nothing of an earlier value behind.
-    FieldReader io(r, FieldReader::Unselected::Reset);
+    FieldReader<Unselected::Reset> io(r);
     const auto guid = r.read<Guid>();
     if (guid && ModelData::unpack_into(r, out.model_data) && physics_fields(io, out) &&
         PublicWeenieDescription::unpack_fields_into(r, *guid, out.public_weenie_desc)) {

@@ -125,7 +125,7 @@ bool PublicWeenieDescription::unpack_fields_into(Reader& r, Guid guid, PublicWee
     out.guid = guid;
     // The list covers every member but the guid, so resetting what it does not select
     // leaves nothing of an earlier value behind.
-    FieldReader io(r, FieldReader::Unselected::Reset);
+    FieldReader<Unselected::Reset> io(r);
     if (weenie_fields(io, out)) return true;
     r.set_cursor(start);
     return false;
