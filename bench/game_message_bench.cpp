@@ -245,7 +245,9 @@ struct Description {
     std::uint32_t target, sequence, property_flags, wee_type;
     std::uint16_t buckets;
     std::vector<std::pair<std::uint32_t, std::int32_t>> ints;
-    std::uint32_t vector_flags, health, option_flags, options1, bars, filters, options2;
+    std::uint32_t vector_flags, health, option_flags, options1;
+    std::vector<std::vector<std::uint32_t>> spell_bars;  // the one bar a description without bar flags reads
+    std::uint32_t filters, options2;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> inventory;
     std::uint32_t equipped;
 };
@@ -323,7 +325,12 @@ bool parse(const Bytes& b, Message& out) {
         d.health = c.get<std::uint32_t>();
         d.option_flags = c.get<std::uint32_t>();
         d.options1 = c.get<std::uint32_t>();
-        d.bars = c.get<std::uint32_t>();
+        const std::uint32_t spells = c.get<std::uint32_t>();
+        d.spell_bars.resize(1);
+        std::vector<std::uint32_t>& bar = d.spell_bars.front();
+        bar.clear();
+        bar.reserve(std::min<std::size_t>(spells, (c.end - c.p) / 4));
+        for (std::uint32_t i = 0; i < spells && c.ok; ++i) bar.push_back(c.get<std::uint32_t>());
         d.filters = c.get<std::uint32_t>();
         d.options2 = c.get<std::uint32_t>();
         const std::uint32_t items = c.get<std::uint32_t>();
@@ -372,7 +379,9 @@ struct Out {
 
 void encode(const Message& m, Bytes& bytes) {
     std::size_t bound = 128;
-    if (const auto* d = std::get_if<Description>(&m)) bound += 8 * (d->ints.size() + d->inventory.size());
+    if (const auto* d = std::get_if<Description>(&m)) {
+        bound += 8 * (d->ints.size() + d->inventory.size()) + 4 * d->spell_bars.front().size();
+    }
     if (const auto* s = std::get_if<Speech>(&m)) bound += s->message.size() + s->sender_name.size();
     if (const auto* o = std::get_if<Object>(&m)) bound += o->name.size();
     bytes.resize(bound);
@@ -413,7 +422,9 @@ void encode(const Message& m, Bytes& bytes) {
                 o.put(static_cast<std::uint16_t>(v.ints.size())), o.put(v.buckets);
                 for (const auto& [k, x] : v.ints) o.put(k), o.put(x);
                 o.put(v.vector_flags), o.put(v.health), o.put(v.option_flags), o.put(v.options1);
-                o.put(v.bars), o.put(v.filters), o.put(v.options2);
+                o.put(static_cast<std::uint32_t>(v.spell_bars.front().size()));
+                for (std::uint32_t spell : v.spell_bars.front()) o.put(spell);
+                o.put(v.filters), o.put(v.options2);
                 o.put(static_cast<std::uint32_t>(v.inventory.size()));
                 for (const auto& [g, t] : v.inventory) o.put(g), o.put(t);
                 o.put(v.equipped);

@@ -73,7 +73,8 @@ bool read_string16_into(Reader& r, std::string& out) {
 
 std::optional<std::string> read_string16(Reader& r) {
     std::optional<std::string> text(std::in_place);
-    if (!read_string16_into(r, *text)) return std::nullopt;
+    // One object returned on every path, so it is built in the caller's place, not moved there.
+    if (!read_string16_into(r, *text)) text.reset();
     return text;
 }
 
@@ -96,7 +97,11 @@ void write_string16(Writer& w, std::string_view text) {
                 std::memcpy(at + 2, &length, 4);
             }
             if (n != 0) std::memcpy(at + header, raw.data(), n);
-            std::memset(at + header + n, 0, pad);
+            // At most three bytes: stored one by one rather than through a call.
+            std::uint8_t* padding = at + header + n;
+            if (pad > 0) padding[0] = 0;
+            if (pad > 1) padding[1] = 0;
+            if (pad > 2) padding[2] = 0;
         });
         return;
     }

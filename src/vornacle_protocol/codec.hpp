@@ -76,7 +76,7 @@ public:
     // A scalar; no value and an unchanged cursor when too few bytes remain.
     template <Scalar T>
     std::optional<T> scalar() {
-        if (remaining() < sizeof(T)) return std::nullopt;
+        if (!holds(sizeof(T))) return std::nullopt;
         T value;
         std::memcpy(&value, data_.data() + cursor_, sizeof(T));
         cursor_ += sizeof(T);
@@ -95,7 +95,7 @@ public:
     // The next `count` bytes, consumed; null, with the cursor unchanged, when fewer remain.
     // A fixed-size record checks its length once and then reads from the pointer.
     [[gnu::always_inline]] const std::uint8_t* take(std::size_t count) {
-        if (remaining() < count) return nullptr;
+        if (!holds(count)) return nullptr;
         const std::uint8_t* at = data_.data() + cursor_;
         cursor_ += count;
         return at;
@@ -103,7 +103,7 @@ public:
 
     // `count` bytes borrowed from the slice.
     std::optional<std::span<const std::uint8_t>> bytes(std::size_t count) {
-        if (remaining() < count) return std::nullopt;
+        if (!holds(count)) return std::nullopt;
         auto out = data_.subspan(cursor_, count);
         cursor_ += count;
         return out;
@@ -142,6 +142,18 @@ public:
     }
 
 private:
+    // Whether `count` bytes follow the cursor. Every read asks this, so it is one addition
+    // and one comparison: the cursor never strays far past the slice (alignment moves it at
+    // most 3 bytes beyond), so only a count near the top of size_t could wrap, and such a
+    // count cannot fit any slice.
+    [[gnu::always_inline]] bool holds(std::size_t count) const {
+        if constexpr (sizeof(std::size_t) >= 8) {
+            if (count > (std::size_t{1} << 48)) [[unlikely]]
+                return false;
+        }
+        return cursor_ + count <= data_.size();
+    }
+
     std::span<const std::uint8_t> data_;
     std::size_t cursor_;
 };
@@ -285,11 +297,16 @@ T load(const std::uint8_t* at) {
     return value;
 }
 
-inline void store_floats(std::uint8_t* at, std::initializer_list<float> values) {
-    for (float v : values) {
-        std::memcpy(at, &v, 4);
-        at += 4;
-    }
+// Stores `value` at `at`; where the next value goes.
+template <class T>
+std::uint8_t* store(std::uint8_t* at, T value) {
+    std::memcpy(at, &value, sizeof(T));
+    return at + sizeof(T);
+}
+
+inline std::uint8_t* store_floats(std::uint8_t* at, std::initializer_list<float> values) {
+    for (float v : values) at = store(at, v);
+    return at;
 }
 
 inline vornacle_common::Vector3 load_vector3(const std::uint8_t* at) {

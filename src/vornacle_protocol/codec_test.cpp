@@ -30,6 +30,27 @@ TEST(ProtocolCodec, ScalarsAndPositionsAreLittleEndianAndAtomic) {
     EXPECT_EQ(short_reader.cursor(), 0u);
 }
 
+// A count from the wire may be anything: one near the top of size_t must not wrap the
+// check and read past the slice, and a cursor aligned past the end reads nothing.
+TEST(ProtocolCodec, ReaderRefusesCountsBeyondTheSlice) {
+    const Bytes bytes{1, 2, 3, 4, 5, 6};
+    Reader r(bytes, 4);
+    for (const std::size_t count : {std::size_t{3}, std::size_t{1} << 48, SIZE_MAX - 2, SIZE_MAX}) {
+        EXPECT_EQ(r.take(count), nullptr) << count;
+        EXPECT_EQ(r.bytes(count), std::nullopt) << count;
+        EXPECT_EQ(r.cursor(), 4u);
+    }
+    EXPECT_EQ(r.scalar<std::uint16_t>(), 0x0605);
+    EXPECT_EQ(r.scalar<std::uint8_t>(), std::nullopt);
+
+    Reader past(bytes, 5);
+    past.align4();
+    EXPECT_EQ(past.cursor(), 8u);
+    EXPECT_EQ(past.remaining(), 0u);
+    EXPECT_EQ(past.scalar<std::uint8_t>(), std::nullopt);
+    EXPECT_EQ(past.take(0), nullptr);
+}
+
 TEST(ProtocolCodec, String16LengthForms) {
     // Plain ASCII and text that needs encoding (one two-byte character, one byte on the wire).
     for (const std::string prefix : {"", "\u00E9"}) {

@@ -31,6 +31,7 @@
 // narrower than their field keep the low bits on writing and widen with zeros on reading.
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -113,6 +114,33 @@ inline constexpr Number<std::uint64_t> u64{};
 inline constexpr Number<std::int64_t> i64{};
 inline constexpr Number<float> f32{};
 inline constexpr Number<double> f64{};
+
+// A run of numbers of wire type W held in a std::array, its length checked (or room
+// claimed) once for the whole run. Reading a run cut short fails before any is stored.
+template <Scalar W>
+struct Numbers {
+    static constexpr bool kWritesAbsent = true;
+    static constexpr bool kLenient = false;
+
+    template <class T, std::size_t N>
+    [[gnu::always_inline]] void put(Writer& w, const std::array<T, N>& values) const {
+        w.fixed(N * sizeof(W), [&values](std::uint8_t* at) {
+            for (const T& v : values) at = ::vornacle_protocol::detail::store(at, detail::to_word<W>(v));
+        });
+    }
+    template <class T, std::size_t N>
+    [[gnu::always_inline]] bool get_into(Reader& r, std::array<T, N>& out) const {
+        const std::uint8_t* at = r.take(N * sizeof(W));
+        if (at == nullptr) return false;
+        for (T& v : out) {
+            v = detail::from_word<T>(::vornacle_protocol::detail::load<W>(at));
+            at += sizeof(W);
+        }
+        return true;
+    }
+};
+
+inline constexpr Numbers<std::uint16_t> u16s{};
 
 // A value with a wire form of its own (Vector3, WorldPosition, a nested record).
 struct Whole {
@@ -311,20 +339,23 @@ private:
     Writer& w_;
 };
 
+// What a field reader does with a field the list does not select.
+enum class Unselected { Keep, Reset };
+
 // Runs a field list as a reader.
 //
-// By default a field the list does not select is left as it is, for a record that starts
-// from its defaults. A reader made with `Unselected::Reset` instead sets such a field (and a
-// lenient field that fails) back to empty: a record whose list covers all its members can
-// then be decoded over an earlier value where it lives, keeping the storage of the strings
-// and byte lists it reads again.
+// By default (`FieldReader io(r)`) a field the list does not select is left as it is, for a
+// record that starts from its defaults. A `FieldReader<Unselected::Reset>` instead sets such
+// a field (and a lenient field that fails) back to empty: a record whose list covers all its
+// members can then be decoded over an earlier value where it lives, keeping the storage of
+// the strings and byte lists it reads again. The choice is part of the type, so a long list
+// of mostly unselected fields pays no test of it per field.
+template <Unselected Mode = Unselected::Keep>
 class FieldReader {
 public:
     static constexpr bool kReading = true;
-    enum class Unselected { Keep, Reset };
 
-    explicit FieldReader(Reader& r, Unselected unselected = Unselected::Keep)
-        : r_(r), reset_(unselected == Unselected::Reset) {}
+    explicit FieldReader(Reader& r) : r_(r) {}
 
     template <class Enc, class T>
     [[gnu::always_inline]] bool operator()(const Enc& enc, T& field) {
@@ -335,7 +366,7 @@ public:
         requires(!vornacle_common::is_optional<T>::value)
     [[gnu::always_inline]] bool operator()(const Enc& enc, bool selected, T& field) {
         if (!selected) {
-            if (reset_) field = T{};
+            if constexpr (kReset) field = T{};
             return true;
         }
         if constexpr (requires { enc.get_into(r_, field); }) {
@@ -347,7 +378,7 @@ public:
                 return true;
             }
         }
-        if (reset_) field = T{};
+        if constexpr (kReset) field = T{};
         return Enc::kLenient;
     }
 
@@ -355,7 +386,7 @@ public:
     [[gnu::always_inline]] bool operator()(const Enc& enc, bool selected, std::optional<T>& field,
                                            std::type_identity_t<T> = T{}) {
         if (!selected) {
-            if (reset_) clear(field);
+            if constexpr (kReset) clear(field);
             return true;
         }
         if constexpr (requires(T& out) { enc.get_into(r_, out); }) {
@@ -363,14 +394,14 @@ public:
             const bool was_empty = !field;
             if (was_empty) field.emplace();
             if (enc.get_into(r_, *field)) return true;
-            if (reset_ || was_empty) clear(field);
+            if (kReset || was_empty) clear(field);
         } else {
             auto value = enc.template get<T>(r_);
             if (value) {
                 field = std::move(*value);
                 return true;
             }
-            if (reset_) clear(field);
+            if constexpr (kReset) clear(field);
         }
         return Enc::kLenient;
     }
@@ -394,8 +425,9 @@ private:
         }
     }
 
+    static constexpr bool kReset = Mode == Unselected::Reset;
+
     Reader& r_;
-    bool reset_;
 };
 
 template <class T>
@@ -421,7 +453,8 @@ bool read_fields_into(Reader& r, T& out) {
 template <class T>
 std::optional<T> read_fields(Reader& r) {
     std::optional<T> record(std::in_place);
-    if (!read_fields_into(r, *record)) return std::nullopt;
+    // One object returned on every path, so it is built in the caller's place, not moved there.
+    if (!read_fields_into(r, *record)) record.reset();
     return record;
 }
 

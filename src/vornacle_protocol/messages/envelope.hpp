@@ -294,7 +294,7 @@ struct Table<std::variant<Alts...>> {
     static std::optional<Variant> read(std::uint32_t opcode, Reader& r, const EventHeader& header = {}) {
         // Built as Unknown, the one alternative that is always cheap to construct.
         std::optional<Variant> value(std::in_place, std::in_place_index<sizeof...(Alts) - 1>);
-        if (!read_into(find(opcode), opcode, r, *value, header)) return std::nullopt;
+        if (!read_into(find(opcode), opcode, r, *value, header)) value.reset();  // one return object: built in place
         return value;
     }
 };

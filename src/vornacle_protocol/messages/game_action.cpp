@@ -22,7 +22,8 @@ bool GameActionMessage::unpack_into(Reader& r, GameActionMessage& out) {
 
 std::optional<GameActionMessage> GameActionMessage::unpack(Reader& r) {
     std::optional<GameActionMessage> message(std::in_place);
-    if (!unpack_into(r, *message)) return std::nullopt;
+    // One object returned on every path, so it is built in the caller's place, not moved there.
+    if (!unpack_into(r, *message)) message.reset();
     return message;
 }
 

@@ -35,7 +35,8 @@ bool GameEventMessage::unpack_into(Reader& r, GameEventMessage& out) {
 
 std::optional<GameEventMessage> GameEventMessage::unpack(Reader& r) {
     std::optional<GameEventMessage> message(std::in_place);
-    if (!unpack_into(r, *message)) return std::nullopt;
+    // One object returned on every path, so it is built in the caller's place, not moved there.
+    if (!unpack_into(r, *message)) message.reset();
     return message;
 }
 

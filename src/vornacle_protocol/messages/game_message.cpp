@@ -42,7 +42,8 @@ bool GameMessage::unpack_into(Reader& r, GameMessage& out) {
 
 std::optional<GameMessage> GameMessage::unpack(Reader& r) {
     std::optional<GameMessage> message(std::in_place);
-    if (!unpack_into(r, *message)) return std::nullopt;
+    // One object returned on every path, so it is built in the caller's place, not moved there.
+    if (!unpack_into(r, *message)) message.reset();
     return message;
 }
 

@@ -26,25 +26,44 @@ std::optional<PositionType> read_position_type(Reader& r) {
     return position_type_from_u32(*value);
 }
 
+// The rotation components a flag leaves out, in wire order.
+constexpr F::Flag kOmitted[] = {F::ORIENTATION_HAS_NO_W, F::ORIENTATION_HAS_NO_X, F::ORIENTATION_HAS_NO_Y,
+                                F::ORIENTATION_HAS_NO_Z};
+
+// What follows the flags, cell and origin has a length the flags fix (the rotation
+// components present, velocity, placement, the sequences), so it is claimed or checked once.
+std::size_t tail_size(UpdatePositionFlag flags) {
+    std::size_t n = 8;
+    for (const F::Flag flag : kOmitted) n += flags.contains(flag) ? 0 : 4;
+    if (flags.contains(F::HAS_VELOCITY)) n += 12;
+    if (flags.contains(F::HAS_PLACEMENT_ID)) n += 4;
+    return n;
+}
+
 }  // namespace
 
 // --- PositionPack ------------------------------------------------------------
 
 void PositionPack::pack(Writer& w) const {
-    w.scalar(flags.bits());
-    w.scalar(pos.landblock_id);
-    w.write(pos.coords);
-    const auto& q = pos.rotation;
-    if (!flags.contains(F::ORIENTATION_HAS_NO_W)) w.scalar(q.w);
-    if (!flags.contains(F::ORIENTATION_HAS_NO_X)) w.scalar(q.x);
-    if (!flags.contains(F::ORIENTATION_HAS_NO_Y)) w.scalar(q.y);
-    if (!flags.contains(F::ORIENTATION_HAS_NO_Z)) w.scalar(q.z);
-    if (flags.contains(F::HAS_VELOCITY)) w.write(velocity.value_or(Vector3{}));
-    if (flags.contains(F::HAS_PLACEMENT_ID)) w.scalar(placement_id.value_or(0));
-    w.scalar(instance_sequence);
-    w.scalar(position_sequence);
-    w.scalar(teleport_sequence);
-    w.scalar(force_position_sequence);
+    w.fixed(20 + tail_size(flags), [this](std::uint8_t* at) {
+        at = detail::store(at, flags.bits());
+        at = detail::store(at, pos.landblock_id);
+        at = detail::store_floats(at, {pos.coords.x, pos.coords.y, pos.coords.z});
+        const auto& q = pos.rotation;
+        const float components[] = {q.w, q.x, q.y, q.z};
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (!flags.contains(kOmitted[i])) at = detail::store(at, components[i]);
+        }
+        if (flags.contains(F::HAS_VELOCITY)) {
+            const Vector3 v = velocity.value_or(Vector3{});
+            at = detail::store_floats(at, {v.x, v.y, v.z});
+        }
+        if (flags.contains(F::HAS_PLACEMENT_ID)) at = detail::store(at, placement_id.value_or(0));
+        at = detail::store(at, instance_sequence);
+        at = detail::store(at, position_sequence);
+        at = detail::store(at, teleport_sequence);
+        detail::store(at, force_position_sequence);
+    });
 }
 
 bool PositionPack::unpack_into(Reader& r, PositionPack& p) {
@@ -54,15 +73,7 @@ bool PositionPack::unpack_into(Reader& r, PositionPack& p) {
     p.pos.landblock_id = detail::load<std::uint32_t>(head + 4);
     p.pos.coords = detail::load_vector3(head + 8);
 
-    // What follows has a length the flags fix (the rotation components present, velocity,
-    // placement, the sequences), so it is checked once.
-    constexpr F::Flag kOmitted[] = {F::ORIENTATION_HAS_NO_W, F::ORIENTATION_HAS_NO_X, F::ORIENTATION_HAS_NO_Y,
-                                    F::ORIENTATION_HAS_NO_Z};
-    std::size_t rest = 8;
-    for (const F::Flag flag : kOmitted) rest += p.flags.contains(flag) ? 0 : 4;
-    if (p.flags.contains(F::HAS_VELOCITY)) rest += 12;
-    if (p.flags.contains(F::HAS_PLACEMENT_ID)) rest += 4;
-    const std::uint8_t* at = r.take(rest);
+    const std::uint8_t* at = r.take(tail_size(p.flags));
     if (at == nullptr) return false;
 
     auto& q = p.pos.rotation;
@@ -95,9 +106,12 @@ bool PositionPack::unpack_into(Reader& r, PositionPack& p) {
 std::optional<PositionPack> PositionPack::unpack(Reader& r) {
     const std::size_t start = r.cursor();
     std::optional<PositionPack> p(std::in_place);
-    if (unpack_into(r, *p)) return p;
-    r.set_cursor(start);
-    return std::nullopt;
+    // One object returned on every path, so it is built in the caller's place, not moved there.
+    if (!unpack_into(r, *p)) {
+        r.set_cursor(start);
+        p.reset();
+    }
+    return p;
 }
 
 // --- UpdatePositionData ------------------------------------------------------
@@ -120,7 +134,8 @@ bool UpdatePositionData::unpack_into(Reader& r, UpdatePositionData& out) {
 
 std::optional<UpdatePositionData> UpdatePositionData::unpack(Reader& r) {
     std::optional<UpdatePositionData> u(std::in_place);
-    if (!unpack_into(r, *u)) return std::nullopt;
+    // One object returned on every path, so it is built in the caller's place, not moved there.
+    if (!unpack_into(r, *u)) u.reset();
     return u;
 }
 

@@ -10,11 +10,6 @@ bool physics_fields(Io& io, D& d) {
     using P = PhysicsDescriptionFlag;
     const auto has = [&d](P::Flag flag) { return d.physics_flags.contains(flag); };
     const auto movement_follows = [&] { return has(P::MOVEMENT) && d.movement_data && !d.movement_data->empty(); };
-    const auto sequences = [&] {
-        for (auto& sequence : d.sequences)
-            if (!io(wire::u16, sequence)) return false;
-        return true;
-    };
 
     return io(wire::u32, d.physics_flags) && io(wire::u32, d.physics_state) &&
            io(wire::blob32, has(P::MOVEMENT), d.movement_data) &&
@@ -37,7 +32,7 @@ bool physics_fields(Io& io, D& d) {
            io(wire::whole, has(P::OMEGA), d.omega) &&
            io(wire::u32, has(P::DEFAULT_SCRIPT), d.default_script_id) &&
            io(wire::f32, has(P::DEFAULT_SCRIPT_INTENSITY), d.default_script_intensity) &&
-           sequences() && io.align4();
+           io(wire::u16s, d.sequences) && io.align4();
 }
 
 }  // namespace
@@ -54,7 +49,7 @@ bool ObjectDescriptionData::unpack_into(Reader& r, ObjectDescriptionData& out) {
     const std::size_t start = r.cursor();
     // The physics list covers every physics member, so resetting what it does not select
     // leaves nothing of an earlier value behind.
-    FieldReader io(r, FieldReader::Unselected::Reset);
+    FieldReader<Unselected::Reset> io(r);
     const auto guid = r.read<Guid>();
     if (guid && ModelData::unpack_into(r, out.model_data) && physics_fields(io, out) &&
         PublicWeenieDescription::unpack_fields_into(r, *guid, out.public_weenie_desc)) {
@@ -66,7 +61,8 @@ bool ObjectDescriptionData::unpack_into(Reader& r, ObjectDescriptionData& out) {
 
 std::optional<ObjectDescriptionData> ObjectDescriptionData::unpack(Reader& r) {
     std::optional<ObjectDescriptionData> d(std::in_place);
-    if (!unpack_into(r, *d)) return std::nullopt;
+    // One object returned on every path, so it is built in the caller's place, not moved there.
+    if (!unpack_into(r, *d)) d.reset();
     return d;
 }
 

@@ -125,7 +125,7 @@ bool PublicWeenieDescription::unpack_fields_into(Reader& r, Guid guid, PublicWee
     out.guid = guid;
     // The list covers every member but the guid, so resetting what it does not select
     // leaves nothing of an earlier value behind.
-    FieldReader io(r, FieldReader::Unselected::Reset);
+    FieldReader<Unselected::Reset> io(r);
     if (weenie_fields(io, out)) return true;
     r.set_cursor(start);
     return false;
@@ -133,7 +133,8 @@ bool PublicWeenieDescription::unpack_fields_into(Reader& r, Guid guid, PublicWee
 
 std::optional<PublicWeenieDescription> PublicWeenieDescription::unpack_fields(Reader& r, Guid guid) {
     std::optional<PublicWeenieDescription> d(std::in_place);
-    if (!unpack_fields_into(r, guid, *d)) return std::nullopt;
+    // One object returned on every path, so it is built in the caller's place, not moved there.
+    if (!unpack_fields_into(r, guid, *d)) d.reset();
     return d;
 }
 

@@ -1,6 +1,7 @@
 #include "vornacle_protocol/messages/object/types.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vornacle_protocol {
 
@@ -29,12 +30,16 @@ std::uint8_t list_count(std::size_t size) { return static_cast<std::uint8_t>(std
 }  // namespace
 
 void ModelData::pack(Writer& w) const {
-    w.scalar(header);
     if (header != kListsHeader) {
-        for (auto byte : extra) w.scalar(byte);
+        // The header and its three bytes, then padding: one piece.
+        w.fixed(4, [this](std::uint8_t* at) {
+            at[0] = header;
+            std::memcpy(at + 1, extra.data(), 3);
+        });
         w.align4();
         return;
     }
+    w.scalar(header);
     w.scalar(list_count(sub_palettes.size()));
     w.scalar(list_count(texture_changes.size()));
     w.scalar(list_count(model_changes.size()));
@@ -69,7 +74,8 @@ bool ModelData::unpack_into(Reader& r, ModelData& d) {
 
 std::optional<ModelData> ModelData::unpack(Reader& r) {
     std::optional<ModelData> d(std::in_place);
-    if (!unpack_into(r, *d)) return std::nullopt;
+    // One object returned on every path, so it is built in the caller's place, not moved there.
+    if (!unpack_into(r, *d)) d.reset();
     return d;
 }
 

@@ -15,7 +15,7 @@ bool read_words(Reader& r, Fields&... fields) {
 
 template <class... Words>
 void write_words(Writer& w, Words... words) {
-    (w.scalar<std::uint32_t>(words), ...);
+    w.fixed(4 * sizeof...(Words), [&](std::uint8_t* at) { ((at = detail::store<std::uint32_t>(at, words)), ...); });
 }
 
 }  // namespace

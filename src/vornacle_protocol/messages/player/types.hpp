@@ -125,7 +125,8 @@ struct StatUpdateIn {
 
     static std::optional<StatUpdateIn> unpack(Reader& r) {
         std::optional<StatUpdateIn> in(std::in_place);
-        if (!unpack_into(r, in->update)) return std::nullopt;
+        // One object returned on every path, so it is built in the caller's place, not moved there.
+        if (!unpack_into(r, in->update)) in.reset();
         return in;
     }
 
