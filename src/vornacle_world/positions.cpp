@@ -35,7 +35,7 @@ const vornacle_common::Logger& mutations_log() {
 
 template <class Event>
 void push(WorldEvents& events, Event event) {
-    events.push_back(WorldEvent{std::move(event)});
+    events.emplace_back(std::move(event));
 }
 
 // Distance over x, y, z; positions of different cells are compared in global coordinates.
@@ -68,15 +68,16 @@ void sync_authoritative_body(WorldState& world, Guid guid, const WorldPosition& 
     }
 }
 
-// Creates a missing body from what is known of its object; true when the body exists after.
-bool ensure_runtime_body(WorldState& world, const SpatialBodyId& id) {
-    if (world.spatial.body(id)) return true;
-    if (id.is_ephemeral()) return false;
+// The body, created first when missing from what is known of its object; null when it
+// cannot be made. One lookup when the body exists, as it does on every frame's write-back.
+RuntimeBody* ensure_runtime_body(WorldState& world, const SpatialBodyId& id) {
+    if (RuntimeBody* body = world.spatial.body_mut(id)) return body;
+    if (id.is_ephemeral()) return nullptr;
     auto kinematics = world.runtime_kinematics_for_guid(*id.guid());
-    if (!kinematics) return false;
+    if (!kinematics) return nullptr;
     world.spatial.reconcile_authoritative_body(id, kinematics->pose, kinematics->velocity, kinematics->omega, false,
                                                world.clock.steady_now());
-    return true;
+    return world.spatial.body_mut(id);
 }
 
 // A local player's body that learned its contact tells the player state whether it stands.
@@ -371,10 +372,10 @@ WorldEvents WorldState::set_local_player_runtime_pose(const WorldPosition& pose)
     WorldEvents events;
     if (player.guid == Guid{}) return events;
     const SpatialBodyId id = SpatialBodyId::local_player(player.guid);
-    if (!ensure_runtime_body(*this, id)) return events;
-    RuntimeBody& body = *spatial.body_mut(id);
-    body.pose = pose;
-    body.mode = RuntimeBodyMode::SimulatingMotionState;
+    RuntimeBody* body = ensure_runtime_body(*this, id);
+    if (body == nullptr) return events;
+    body->pose = pose;
+    body->mode = RuntimeBodyMode::SimulatingMotionState;
     push(events, WorldEvent::RuntimeBodyChanged{id});
     return events;
 }
@@ -386,8 +387,9 @@ WorldEvents WorldState::apply_solved_body_kinematics(const spatial::SolvedBodyKi
 }
 
 void WorldState::apply_solved_body_kinematics(const spatial::SolvedBodyKinematics& solved, WorldEvents& events) {
-    if (!ensure_runtime_body(*this, solved.body_id)) return;
-    RuntimeBody& body = *spatial.body_mut(solved.body_id);
+    RuntimeBody* found = ensure_runtime_body(*this, solved.body_id);
+    if (found == nullptr) return;
+    RuntimeBody& body = *found;
     body.pose = solved.pose;
     body.velocity = solved.velocity;
     body.omega = solved.omega;
@@ -416,14 +418,15 @@ WorldEvents WorldState::apply_spatial_body_event(const spatial::SpatialBodyEvent
 void WorldState::apply_spatial_body_event(const spatial::SpatialBodyEvent& event, WorldEvents& events) {
     std::visit(vornacle_common::overloaded{
                    [&](const spatial::SpatialBodyEvent::ContactChanged& e) {
-                       if (!ensure_runtime_body(*this, e.body_id)) return;
-                       spatial.body_mut(e.body_id)->contact = e.contact;
+                       RuntimeBody* body = ensure_runtime_body(*this, e.body_id);
+                       if (body == nullptr) return;
+                       body->contact = e.contact;
                        push(events, WorldEvent::RuntimeBodyChanged{e.body_id});
                        apply_grounded_rule(*this, e.body_id, e.contact, events);
                    },
                    [&](const spatial::SpatialBodyEvent::Repositioned& e) {
                        // A body for an object the world does not know is never made up here.
-                       if (!ensure_runtime_body(*this, e.body_id) && !e.body_id.is_ephemeral()) return;
+                       if (ensure_runtime_body(*this, e.body_id) == nullptr && !e.body_id.is_ephemeral()) return;
                        spatial.apply_forced_reposition_reset(e.body_id, e.pos, clock.steady_now());
                        if (e.body_id.is_ephemeral()) return;
                        push(events, WorldEvent::RuntimeBodyChanged{e.body_id});
@@ -437,8 +440,9 @@ std::optional<SpatialBodyId> WorldState::update_runtime_body_motion_snapshot_for
     Guid guid, const std::optional<EntityMotionSnapshot>& snapshot) {
     if (guid == Guid{}) return std::nullopt;
     const SpatialBodyId id = body_id_for_guid(guid);
-    if (!ensure_runtime_body(*this, id)) return std::nullopt;
-    spatial.body_mut(id)->motion_snapshot = snapshot;
+    RuntimeBody* body = ensure_runtime_body(*this, id);
+    if (body == nullptr) return std::nullopt;
+    body->motion_snapshot = snapshot;
     return id;
 }
 
@@ -450,7 +454,7 @@ WorldEvents WorldState::name_local_player(Guid guid) {
     if (spatial.bodies().erase(remote) == 0) return events;
     push(events, WorldEvent::RuntimeBodyRemoved{remote});
     const SpatialBodyId own = SpatialBodyId::local_player(guid);
-    if (ensure_runtime_body(*this, own)) push(events, WorldEvent::RuntimeBodyChanged{own});
+    if (ensure_runtime_body(*this, own) != nullptr) push(events, WorldEvent::RuntimeBodyChanged{own});
     return events;
 }
 

@@ -35,7 +35,9 @@ std::optional<spatial::SolveBodyInput> WorldState::resolve_body_projection_input
     const Entity* entity = entities.get(*guid);
     // The pose the object is seen at: its own body's, else its reported position.
     std::optional<WorldPosition> pose;
-    if (const RuntimeBody* own = spatial.body(body_id_for_guid(*guid))) {
+    // The object's own body is the one asked for, unless the caller names another kind of id.
+    const spatial::SpatialBodyId own_id = body_id_for_guid(*guid);
+    if (const RuntimeBody* own = own_id == id ? body : spatial.body(own_id)) {
         pose = own->pose;
     } else if (entity != nullptr) {
         pose = entity->position;

@@ -6,15 +6,6 @@ namespace vornacle_world::spatial {
 
 using vornacle_common::overloaded;
 
-std::optional<Guid> SpatialBodyId::guid() const {
-    return std::visit(overloaded{
-                          [](const Entity& e) -> std::optional<Guid> { return e.guid; },
-                          [](const LocalPlayer& p) -> std::optional<Guid> { return p.guid; },
-                          [](const Ephemeral&) -> std::optional<Guid> { return std::nullopt; },
-                      },
-                      value);
-}
-
 void describe_to(vornacle_common::DebugWriter& d, const SpatialBodyId& id) {
     std::visit(overloaded{
                    [&](const SpatialBodyId::Entity& e) { d.raw(fmt::format("Entity({:?})", e.guid)); },
@@ -30,17 +21,3 @@ RuntimeBodyView RuntimeBodyView::of(const RuntimeBody& body) {
 }
 
 }  // namespace vornacle_world::spatial
-
-std::size_t std::hash<vornacle_world::spatial::SpatialBodyId>::operator()(
-    const vornacle_world::spatial::SpatialBodyId& id) const noexcept {
-    using namespace vornacle_world::spatial;
-    // The variant index goes into the high bits so Entity(g) and LocalPlayer(g) hash apart.
-    const std::uint64_t payload = std::visit(
-        vornacle_common::overloaded{
-            [](const SpatialBodyId::Entity& e) -> std::uint64_t { return e.guid.value; },
-            [](const SpatialBodyId::LocalPlayer& p) -> std::uint64_t { return p.guid.value; },
-            [](const SpatialBodyId::Ephemeral& e) { return e.id; },
-        },
-        id.value);
-    return std::hash<std::uint64_t>{}(payload ^ (static_cast<std::uint64_t>(id.value.index()) << 61));
-}

@@ -47,9 +47,22 @@ struct SpatialBodyId {
     bool is_local_player() const { return std::holds_alternative<LocalPlayer>(value); }
     bool is_ephemeral() const { return std::holds_alternative<Ephemeral>(value); }
     // The object's guid; none for an ephemeral body.
-    std::optional<Guid> guid() const;
+    std::optional<Guid> guid() const {
+        if (const auto* e = std::get_if<Entity>(&value)) return e->guid;
+        if (const auto* p = std::get_if<LocalPlayer>(&value)) return p->guid;
+        return std::nullopt;
+    }
 
-    friend bool operator==(const SpatialBodyId&, const SpatialBodyId&) = default;
+    // The kind and its one number: bodies are looked up by id several times a frame.
+    friend bool operator==(const SpatialBodyId& a, const SpatialBodyId& b) {
+        return a.value.index() == b.value.index() && a.key() == b.key();
+    }
+
+    // The guid, or the ephemeral number, as one integer; the kind tells them apart.
+    std::uint64_t key() const {
+        if (const auto* e = std::get_if<Ephemeral>(&value)) return e->id;
+        return guid()->value;
+    }
 };
 
 // "Entity(0x00000001)", "LocalPlayer(0x50000001)", "Ephemeral(7)".
@@ -100,7 +113,12 @@ VORNACLE_DESCRIBE(RuntimeBodyView, body_id, pose, authoritative_pose, velocity, 
 
 }  // namespace vornacle_world::spatial
 
+// Inline: the simulation looks bodies up several times per body per frame.
 template <>
 struct std::hash<vornacle_world::spatial::SpatialBodyId> {
-    std::size_t operator()(const vornacle_world::spatial::SpatialBodyId& id) const noexcept;
+    std::size_t operator()(const vornacle_world::spatial::SpatialBodyId& id) const noexcept {
+        using vornacle_world::spatial::SpatialBodyId;
+        // The variant index goes into the high bits so Entity(g) and LocalPlayer(g) hash apart.
+        return std::hash<std::uint64_t>{}(id.key() ^ (static_cast<std::uint64_t>(id.value.index()) << 61));
+    }
 };
