@@ -31,7 +31,7 @@ void SpatialScene::unindex_landblock(std::uint32_t cell, std::uint32_t slot) {
     auto& entries = it->second;
     if (slot + 1 != entries.size()) {
         entries[slot] = entries.back();
-        entity_positions_.find(entries[slot].guid)->second.slot = slot;
+        located_.find(entries[slot].guid)->second.slot = slot;
     }
     entries.pop_back();
     if (entries.empty()) landblock_index_.erase(it);
@@ -55,19 +55,33 @@ void SpatialScene::for_each_in_neighbourhood(std::uint32_t cell, F&& f) const {
     }
 }
 
+void SpatialScene::add_left_listing(std::uint32_t cell, Guid guid) { left_listings_[cell].push_back(guid); }
+
+void SpatialScene::drop_left_listing(std::uint32_t cell, Guid guid) {
+    if (left_listings_.empty()) return;
+    auto it = left_listings_.find(cell);
+    if (it == left_listings_.end()) return;
+    std::vector<Guid>& guids = it->second;
+    if (auto at = std::ranges::find(guids, guid); at != guids.end()) {
+        *at = guids.back();
+        guids.pop_back();
+    }
+    if (guids.empty()) left_listings_.erase(it);
+}
+
 void SpatialScene::update_entity(Guid guid, std::uint32_t previous_cell, const WorldPosition& position) {
     const std::uint32_t cell = position.landblock_id;
-    auto [it, inserted] = entity_positions_.try_emplace(guid, Located{position, 0});
+    auto [it, inserted] = located_.try_emplace(guid, Located{position, 0});
     Located& located = it->second;
     const std::uint32_t old_cell = inserted ? 0 : located.position.landblock_id;
 
-    // A stored position's cell always lists the guid, so a move within the cell (most
-    // updates) leaves the cell index alone.
+    // The guid leaves the cell the caller named and is listed under its new cell; a cell it
+    // was stored in and the caller did not name keeps listing it. A move within the cell
+    // (most updates) changes no listing.
     if (inserted || previous_cell != cell || old_cell != cell) {
-        if (previous_cell != cell && !entity_index_.empty()) {
-            if (auto at = entity_index_.find(previous_cell); at != entity_index_.end()) at->second.erase(guid);
-        }
-        entity_index_[cell].insert(guid);
+        if (previous_cell != cell) drop_left_listing(previous_cell, guid);
+        if (!inserted && old_cell != cell && old_cell != previous_cell) add_left_listing(old_cell, guid);
+        if (inserted || old_cell != cell) drop_left_listing(cell, guid);
     }
 
     // The landblock index follows the stored position, whatever the caller said it was before.
@@ -87,25 +101,32 @@ void SpatialScene::update_entity(Guid guid, std::uint32_t previous_cell, const W
 }
 
 void SpatialScene::remove_entity(Guid guid, std::uint32_t cell) {
-    if (!entity_index_.empty()) {
-        if (auto it = entity_index_.find(cell); it != entity_index_.end()) it->second.erase(guid);
-    }
-    if (auto it = entity_positions_.find(guid); it != entity_positions_.end()) {
-        if (it->second.position.landblock_id != 0) unindex_landblock(it->second.position.landblock_id, it->second.slot);
-        entity_positions_.erase(it);
+    drop_left_listing(cell, guid);
+    if (auto it = located_.find(guid); it != located_.end()) {
+        const std::uint32_t stored_cell = it->second.position.landblock_id;
+        // Removed from another cell than its own, it stays listed under its own.
+        if (stored_cell != cell) add_left_listing(stored_cell, guid);
+        if (stored_cell != 0) unindex_landblock(stored_cell, it->second.slot);
+        located_.erase(guid);
     }
 }
 
 std::optional<WorldPosition> SpatialScene::entity_position(Guid guid) const {
-    if (auto it = entity_positions_.find(guid); it != entity_positions_.end()) return it->second.position;
+    if (auto it = located_.find(guid); it != located_.end()) return it->second.position;
     return std::nullopt;
 }
 
 std::unordered_set<Guid> SpatialScene::get_nearby_entities(std::uint32_t cell) const {
     std::unordered_set<Guid> nearby;
-    if (entity_index_.empty()) return nearby;
     for_each_in_neighbourhood(cell, [&](Guid guid, const WorldPosition&) { nearby.insert(guid); });
-    if (auto it = entity_index_.find(cell); it != entity_index_.end()) nearby.insert(it->second.begin(), it->second.end());
+    // The walk holds every entity stored in a cell of `cell`'s landblock; entities out of the
+    // world (cell 0) are in no landblock.
+    if (cell == 0) {
+        for (const auto& [guid, located] : located_) {
+            if (located.position.landblock_id == 0) nearby.insert(guid);
+        }
+    }
+    if (auto it = left_listings_.find(cell); it != left_listings_.end()) nearby.insert(it->second.begin(), it->second.end());
     return nearby;
 }
 
@@ -118,7 +139,7 @@ std::vector<Guid> SpatialScene::get_entities_in_range(const WorldPosition& pose,
 void SpatialScene::get_entities_in_range(const WorldPosition& pose, float range, std::vector<Guid>& found) const {
     found.clear();
     const std::uint32_t cell = pose.landblock_id;
-    if (range < 0 || cell == 0 || entity_index_.empty()) return;
+    if (range < 0 || cell == 0 || located_.empty()) return;
     found.reserve(32);
 
     const Vector3 global = global_point(pose);
@@ -128,12 +149,12 @@ void SpatialScene::get_entities_in_range(const WorldPosition& pose, float range,
     };
     for_each_in_neighbourhood(cell, consider);
 
-    // The pose's own cell set holds only guids counted above, unless a caller left one indexed
-    // under a cell it has since left: count those by where they are now.
-    if (auto it = entity_index_.find(cell); it != entity_index_.end()) {
+    // A caller may have left a guid listed under the pose's cell after it left it: count those
+    // by where they are now.
+    if (auto it = left_listings_.find(cell); it != left_listings_.end()) {
         for (Guid guid : it->second) {
-            auto at = entity_positions_.find(guid);
-            if (at == entity_positions_.end()) continue;
+            auto at = located_.find(guid);
+            if (at == located_.end()) continue;
             const std::uint32_t other = at->second.position.landblock_id;
             const bool walked = other != 0 && std::abs(static_cast<int>(landblock_x(other)) - static_cast<int>(landblock_x(cell))) <= 1 &&
                                 std::abs(static_cast<int>(landblock_y(other)) - static_cast<int>(landblock_y(cell))) <= 1;
