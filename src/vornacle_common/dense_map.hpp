@@ -2,8 +2,8 @@
 // runs and number in the hundred thousands: no node per entry, and memory given back as
 // entries leave.
 //
-// `KeyIndex` maps a key to a 32-bit slot its owner manages (a page slot, a vector index).
-// `DenseMap` keeps its entries packed in one vector, found through a `KeyIndex`.
+// `FlatHashMap` keeps small values in the table itself; `DenseMap` keeps its entries packed in one
+// vector, found through a FlatHashMap of their places.
 #pragma once
 
 #include <bit>
@@ -18,45 +18,56 @@
 namespace vornacle_common {
 
 // Linear probing over a power-of-two table with Fibonacci hashing (runs of keys spread
-// over the whole table) and backward-shift deletion (no tombstones). It grows at seven
-// eighths full and halves when an eighth full, so a swept table gives its cells back.
-template <class Key, class Hash = std::hash<Key>>
-class KeyIndex {
+// over the whole table) and backward-shift deletion (no tombstones). Values lie in the
+// table's cells, so a lookup reads one cell; they move when the table grows, shrinks or
+// erases, which invalidates pointers to them. It grows at seven eighths full and halves when
+// an eighth full, so a swept table gives its cells back.
+template <class Key, class Value, class Hash = std::hash<Key>>
+class FlatHashMap {
 public:
-    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-
-    // The key's slot; kNone when absent.
-    std::uint32_t find(const Key& key) const {
-        if (cells_.empty()) return kNone;
-        return cells_[locate(key)].slot;
+    // The key's value; null when absent.
+    Value* find(const Key& key) {
+        if (cells_.empty()) return nullptr;
+        Cell& cell = cells_[locate(key)];
+        return cell.used ? &cell.value : nullptr;
     }
-    // Adds a key the index does not hold.
-    void insert(const Key& key, std::uint32_t slot) {
+    const Value* find(const Key& key) const { return const_cast<FlatHashMap*>(this)->find(key); }
+    // The key's value, made from `value` when absent; true when it was made.
+    std::pair<Value*, bool> try_emplace(const Key& key, const Value& value) {
+        if (Value* known = find(key)) return {known, false};
         if ((size_ + 1) * 8 > cells_.size() * 7) resize(cells_.empty() ? kMinCells : cells_.size() * 2);
-        cells_[locate(key)] = Cell{key, slot};
+        Cell& cell = cells_[locate(key)];
+        cell = Cell{key, value, true};
         ++size_;
+        return {&cell.value, true};
     }
-    // Points a key the index holds at another slot.
-    void reassign(const Key& key, std::uint32_t slot) { cells_[locate(key)].slot = slot; }
-    // Removes the key; its slot, kNone when absent.
-    std::uint32_t erase(const Key& key) {
-        if (cells_.empty()) return kNone;
+    // Removes the key; false when absent.
+    bool erase(const Key& key) {
+        if (cells_.empty()) return false;
         const std::size_t cell = locate(key);
-        const std::uint32_t slot = cells_[cell].slot;
-        if (slot == kNone) return kNone;
+        if (!cells_[cell].used) return false;
         erase_cell(cell);
         --size_;
         if (cells_.size() > kMinCells && size_ * 8 < cells_.size()) resize(cells_.size() / 2);
-        return slot;
+        return true;
     }
     std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // Calls f(key, value) for every entry, in table order.
+    template <class F>
+    void for_each(F&& f) const {
+        for (const Cell& c : cells_) {
+            if (c.used) f(c.key, c.value);
+        }
+    }
 
 private:
     static constexpr std::size_t kMinCells = 16;
 
     struct Cell {
         Key key{};
-        std::uint32_t slot = kNone;
+        Value value{};
+        bool used = false;
     };
 
     std::size_t home(const Key& key) const {
@@ -66,15 +77,15 @@ private:
     std::size_t locate(const Key& key) const {
         const std::size_t mask = cells_.size() - 1;
         std::size_t cell = home(key);
-        while (cells_[cell].slot != kNone && !(cells_[cell].key == key)) cell = (cell + 1) & mask;
+        while (cells_[cell].used && !(cells_[cell].key == key)) cell = (cell + 1) & mask;
         return cell;
     }
     // Rebuilds the table at `cells` (a power of two) long.
     void resize(std::size_t cells) {
         std::vector<Cell> old = std::exchange(cells_, std::vector<Cell>(cells));
         shift_ = 64 - std::countr_zero(cells);
-        for (const Cell& c : old) {
-            if (c.slot != kNone) cells_[locate(c.key)] = c;
+        for (Cell& c : old) {
+            if (c.used) cells_[locate(c.key)] = std::move(c);
         }
     }
     // The cells after the freed one move up where their probe allows, so lookups never
@@ -82,10 +93,10 @@ private:
     void erase_cell(std::size_t cell) {
         const std::size_t mask = cells_.size() - 1;
         std::size_t hole = cell;
-        for (std::size_t next = (hole + 1) & mask; cells_[next].slot != kNone; next = (next + 1) & mask) {
+        for (std::size_t next = (hole + 1) & mask; cells_[next].used; next = (next + 1) & mask) {
             // The entry may fill the hole when its home does not lie in (hole, next].
             if (((next - home(cells_[next].key)) & mask) >= ((next - hole) & mask)) {
-                cells_[hole] = cells_[next];
+                cells_[hole] = std::move(cells_[next]);
                 hole = next;
             }
         }
@@ -116,12 +127,15 @@ public:
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
 
-    iterator find(const Key& key) { return at_slot(index_.find(key)); }
-    const_iterator find(const Key& key) const {
-        const std::uint32_t slot = index_.find(key);
-        return slot == Index::kNone ? entries_.cend() : entries_.cbegin() + slot;
+    iterator find(const Key& key) {
+        const std::uint32_t* slot = index_.find(key);
+        return slot ? entries_.begin() + *slot : entries_.end();
     }
-    bool contains(const Key& key) const { return index_.find(key) != Index::kNone; }
+    const_iterator find(const Key& key) const {
+        const std::uint32_t* slot = index_.find(key);
+        return slot ? entries_.cbegin() + *slot : entries_.cend();
+    }
+    bool contains(const Key& key) const { return index_.find(key) != nullptr; }
     Value& at(const Key& key) {
         auto it = find(key);
         if (it == end()) throw_missing();
@@ -135,8 +149,8 @@ public:
 
     template <class... Args>
     std::pair<iterator, bool> try_emplace(const Key& key, Args&&... args) {
-        if (auto it = find(key); it != end()) return {it, false};
-        index_.insert(key, static_cast<std::uint32_t>(entries_.size()));
+        const auto [slot, made] = index_.try_emplace(key, static_cast<std::uint32_t>(entries_.size()));
+        if (!made) return {entries_.begin() + *slot, false};
         entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
                               std::forward_as_tuple(std::forward<Args>(args)...));
         return {entries_.end() - 1, true};
@@ -150,9 +164,9 @@ public:
     Value& operator[](const Key& key) { return try_emplace(key).first->second; }
 
     std::size_t erase(const Key& key) {
-        const std::uint32_t slot = index_.erase(key);
-        if (slot == Index::kNone) return 0;
-        fill_hole(slot);
+        const std::uint32_t* slot = index_.find(key);
+        if (!slot) return 0;
+        erase(entries_.cbegin() + *slot);
         return 1;
     }
     void erase(const_iterator it) {
@@ -172,24 +186,22 @@ public:
     }
 
 private:
-    using Index = KeyIndex<Key, Hash>;
     static constexpr std::size_t kMinCapacity = 16;
 
-    iterator at_slot(std::uint32_t slot) { return slot == Index::kNone ? entries_.end() : entries_.begin() + slot; }
     [[noreturn]] static void throw_missing() { throw std::out_of_range("DenseMap::at: no such key"); }
 
     // Moves the last entry into `slot`, whose key has left the index, and drops the last.
     void fill_hole(std::uint32_t slot) {
         if (slot + 1 != entries_.size()) {
             entries_[slot] = std::move(entries_.back());
-            index_.reassign(entries_[slot].first, slot);
+            *index_.find(entries_[slot].first) = slot;
         }
         entries_.pop_back();
         if (entries_.capacity() > kMinCapacity && entries_.size() * 4 <= entries_.capacity()) entries_.shrink_to_fit();
     }
 
     std::vector<value_type> entries_;
-    Index index_;
+    FlatHashMap<Key, std::uint32_t, Hash> index_;  // key -> place in entries_
 };
 
 }  // namespace vornacle_common

@@ -18,20 +18,30 @@ struct CollidingHash {
     std::size_t operator()(std::uint32_t key) const { return key % 3; }
 };
 
-// Inserts and erases keys in runs (as guids come) and at random, growing the map through
-// several doublings and sweeping it back to empty, and checks it against a reference map
+// Inserts and erases keys in runs (as guids come) and at random, growing the maps through
+// several doublings and sweeping them back to empty, and checks them against a reference map
 // after every step.
 template <class Hash>
 void check_against_reference(std::uint32_t seed) {
     DenseMap<std::uint32_t, std::uint64_t, Hash> map;
+    FlatHashMap<std::uint32_t, std::uint64_t, Hash> flat;
     std::unordered_map<std::uint32_t, std::uint64_t> reference;
     std::mt19937 random(seed);
     const auto check = [&](int step) {
         ASSERT_EQ(map.size(), reference.size()) << step;
+        ASSERT_EQ(flat.size(), reference.size()) << step;
         for (const auto& [key, value] : reference) {
             ASSERT_TRUE(map.contains(key)) << step << " key " << key;
             ASSERT_EQ(map.at(key), value) << step << " key " << key;
+            ASSERT_TRUE(flat.find(key)) << step << " key " << key;
+            ASSERT_EQ(*flat.find(key), value) << step << " key " << key;
         }
+        std::size_t visited = 0;
+        flat.for_each([&](std::uint32_t key, std::uint64_t value) {
+            EXPECT_EQ(reference.at(key), value) << step << " key " << key;
+            ++visited;
+        });
+        ASSERT_EQ(visited, reference.size()) << step;
         std::size_t walked = 0;
         for (const auto& [key, value] : map) {
             ASSERT_EQ(reference.at(key), value) << step << " key " << key;
@@ -45,15 +55,25 @@ void check_against_reference(std::uint32_t seed) {
         for (std::uint32_t key = 0; key < 600; ++key, ++step) {  // a run
             const std::uint64_t value = random();
             EXPECT_TRUE(map.try_emplace(0x80000000u + key, value).second);
+            EXPECT_TRUE(flat.try_emplace(0x80000000u + key, value).second);
             reference[0x80000000u + key] = value;
             if (key % 97 == 0) check(step);
         }
         for (int i = 0; i < 2000; ++i, ++step) {  // scattered changes
             const std::uint32_t key = 0x80000000u + random() % 900;
             switch (random() % 3) {
-                case 0: EXPECT_EQ(map.erase(key), reference.erase(key)) << step; break;
-                case 1: map[key] = reference[key] = random(); break;
-                default: EXPECT_EQ(map.find(key) == map.end(), !reference.contains(key)) << step; break;
+                case 0:
+                    EXPECT_EQ(flat.erase(key), reference.contains(key)) << step;
+                    EXPECT_EQ(map.erase(key), reference.erase(key)) << step;
+                    break;
+                case 1:
+                    map[key] = reference[key] = random();
+                    *flat.try_emplace(key, 0).first = reference[key];
+                    break;
+                default:
+                    EXPECT_EQ(map.find(key) == map.end(), !reference.contains(key)) << step;
+                    EXPECT_EQ(flat.find(key) == nullptr, !reference.contains(key)) << step;
+                    break;
             }
             if (i % 101 == 0) check(step);
         }
@@ -64,15 +84,17 @@ void check_against_reference(std::uint32_t seed) {
             } else {
                 EXPECT_EQ(map.erase(key), 1u);
             }
+            EXPECT_TRUE(flat.erase(key));
             reference.erase(key);
             if (++step % 53 == 0) check(step);
         }
         check(step);
         EXPECT_EQ(map.erase(0x80000000u), 0u);
+        EXPECT_FALSE(flat.erase(0x80000000u));
     }
 }
 
-TEST(CommonDenseMap, AgreesWithAReferenceMapThroughGrowthAndSweeps) {
+TEST(CommonDenseMap, BothMapsAgreeWithAReferenceMapThroughGrowthAndSweeps) {
     check_against_reference<std::hash<std::uint32_t>>(1);
     check_against_reference<CollidingHash>(2);
 }

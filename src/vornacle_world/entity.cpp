@@ -228,7 +228,7 @@ void EntityManager::insert(Entity entity) {
         return;
     }
     const std::uint32_t slot = take_free_slot();
-    index_.insert(entity.guid, slot);
+    index_.try_emplace(entity.guid, slot);
     Slot& s = slot_at(slot);
     s.entity.emplace(std::move(entity));
     s.links = Links::of(*s.entity);
@@ -237,8 +237,9 @@ void EntityManager::insert(Entity entity) {
 }
 
 std::optional<Entity> EntityManager::remove(Guid guid) {
-    const std::uint32_t slot = index_.erase(guid);
+    const std::uint32_t slot = find_slot(guid);
     if (slot == kNoSlot) return std::nullopt;
+    index_.erase(guid);
     Slot& s = slot_at(slot);
     unlink(guid, s.links);
     s.links = Links{};

@@ -206,7 +206,7 @@ public:
     bool children_index_consistent() const;
 
 private:
-    static constexpr std::uint32_t kNoSlot = vornacle_common::KeyIndex<Guid>::kNone;
+    static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
     static constexpr std::uint32_t kPageBits = 6;
     static constexpr std::uint32_t kPageSize = 1u << kPageBits;
 
@@ -235,7 +235,10 @@ private:
     std::uint32_t slot_end() const { return static_cast<std::uint32_t>(pages_.size()) * kPageSize; }
     std::uint32_t next_live(std::uint32_t slot) const;
 
-    std::uint32_t find_slot(Guid guid) const { return index_.find(guid); }
+    std::uint32_t find_slot(Guid guid) const {
+        const std::uint32_t* slot = index_.find(guid);
+        return slot ? *slot : kNoSlot;
+    }
     std::uint32_t take_free_slot();
     void release_slot(std::uint32_t slot);
 
@@ -246,7 +249,7 @@ private:
 
     std::vector<Page> pages_;
     std::vector<std::uint32_t> open_pages_;  // pages that may have a free slot, the last tried first
-    vornacle_common::KeyIndex<Guid> index_;  // guid -> slot
+    vornacle_common::FlatHashMap<Guid, std::uint32_t> index_;  // guid -> slot
     std::size_t size_ = 0;
     std::unordered_map<Guid, std::vector<Guid>> children_;
 };
