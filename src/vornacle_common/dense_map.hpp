@@ -2,8 +2,8 @@
 // runs and number in the hundred thousands: no node per entry, and memory given back as
 // entries leave.
 //
-// `FlatHashMap` keeps small values in the table itself; `DenseMap` keeps its entries packed in one
-// vector, found through a FlatHashMap of their places.
+// `FlatHashMap` keeps small values in the table itself; `DenseMap` keeps its entries packed
+// in one vector, found through a FlatHashMap of their places.
 #pragma once
 
 #include <bit>

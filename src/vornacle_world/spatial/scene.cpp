@@ -141,7 +141,9 @@ std::unordered_set<Guid> SpatialScene::get_nearby_entities(std::uint32_t cell) c
     if (cell == 0) {
         for (const LandblockEntry& entry : unplaced_) nearby.insert(entry.guid);
     }
-    if (auto it = left_listings_.find(cell); it != left_listings_.end()) nearby.insert(it->second.begin(), it->second.end());
+    if (auto it = left_listings_.find(cell); it != left_listings_.end()) {
+        nearby.insert(it->second.begin(), it->second.end());
+    }
     return nearby;
 }
 
