@@ -172,48 +172,6 @@ EntityManager::Links EntityManager::Links::of(const Entity& entity) {
     return {id(PropertyInstanceId::Container), id(PropertyInstanceId::Wielder), entity.parent_id};
 }
 
-// Fibonacci hashing: guids come in runs, which the multiply spreads over the whole table.
-std::size_t EntityManager::home_cell(Guid guid) const {
-    return static_cast<std::size_t>((std::uint64_t{guid.value} * 0x9E3779B97F4A7C15ull) >> 32) & (table_.size() - 1);
-}
-
-std::uint32_t EntityManager::find_slot(Guid guid) const {
-    if (table_.empty()) return kNoSlot;
-    const std::size_t mask = table_.size() - 1;
-    for (std::size_t cell = home_cell(guid);; cell = (cell + 1) & mask) {
-        const Cell& c = table_[cell];
-        if (c.slot == kNoSlot) return kNoSlot;
-        if (c.guid == guid) return c.slot;
-    }
-}
-
-void EntityManager::resize_table(std::size_t cells) {
-    std::vector<Cell> old = std::exchange(table_, std::vector<Cell>(cells));
-    const std::size_t mask = table_.size() - 1;
-    for (const Cell& c : old) {
-        if (c.slot == kNoSlot) continue;
-        std::size_t cell = home_cell(c.guid);
-        while (table_[cell].slot != kNoSlot) cell = (cell + 1) & mask;
-        table_[cell] = c;
-    }
-}
-
-// Backward-shift deletion: the cells after the freed one move up where their probe allows,
-// so lookups never meet a tombstone.
-void EntityManager::erase_cell(std::size_t cell) {
-    const std::size_t mask = table_.size() - 1;
-    std::size_t hole = cell;
-    for (std::size_t next = (hole + 1) & mask; table_[next].slot != kNoSlot; next = (next + 1) & mask) {
-        const std::size_t home = home_cell(table_[next].guid);
-        // The entry may fill the hole when its home does not lie in (hole, next].
-        if (((next - home) & mask) >= ((next - hole) & mask)) {
-            table_[hole] = table_[next];
-            hole = next;
-        }
-    }
-    table_[hole] = Cell{};
-}
-
 std::uint32_t EntityManager::take_free_slot() {
     while (!open_pages_.empty()) {
         Page& page = pages_[open_pages_.back()];
@@ -269,12 +227,8 @@ void EntityManager::insert(Entity entity) {
         relink(known);
         return;
     }
-    if ((size_ + 1) * 8 > table_.size() * 7) resize_table(std::max<std::size_t>(kMinTableCells, table_.size() * 2));
     const std::uint32_t slot = take_free_slot();
-    const std::size_t mask = table_.size() - 1;
-    std::size_t cell = home_cell(entity.guid);
-    while (table_[cell].slot != kNoSlot) cell = (cell + 1) & mask;
-    table_[cell] = Cell{entity.guid, slot};
+    index_.try_emplace(entity.guid, slot);
     Slot& s = slot_at(slot);
     s.entity.emplace(std::move(entity));
     s.links = Links::of(*s.entity);
@@ -283,13 +237,9 @@ void EntityManager::insert(Entity entity) {
 }
 
 std::optional<Entity> EntityManager::remove(Guid guid) {
-    if (table_.empty()) return std::nullopt;
-    const std::size_t mask = table_.size() - 1;
-    std::size_t cell = home_cell(guid);
-    while (table_[cell].slot != kNoSlot && table_[cell].guid != guid) cell = (cell + 1) & mask;
-    if (table_[cell].slot == kNoSlot) return std::nullopt;
-    const std::uint32_t slot = table_[cell].slot;
-    erase_cell(cell);
+    const std::uint32_t slot = find_slot(guid);
+    if (slot == kNoSlot) return std::nullopt;
+    index_.erase(guid);
     Slot& s = slot_at(slot);
     unlink(guid, s.links);
     s.links = Links{};
@@ -297,9 +247,6 @@ std::optional<Entity> EntityManager::remove(Guid guid) {
     s.entity.reset();
     release_slot(slot);
     --size_;
-    // A table left an eighth full halves, so a swept world gives its cells back; growth
-    // at seven eighths keeps the two from alternating.
-    if (table_.size() > kMinTableCells && size_ * 8 < table_.size()) resize_table(table_.size() / 2);
     return removed;
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "vornacle_common/dense_map.hpp"
 #include "vornacle_common/describe.hpp"
 #include "vornacle_common/guid.hpp"
 #include "vornacle_common/math.hpp"
@@ -206,7 +207,6 @@ public:
 
 private:
     static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
-    static constexpr std::size_t kMinTableCells = 16;
     static constexpr std::uint32_t kPageBits = 6;
     static constexpr std::uint32_t kPageSize = 1u << kPageBits;
 
@@ -228,12 +228,6 @@ private:
         std::uint64_t used = 0;
         bool open_listed = false;  // on the list of pages with a free slot
     };
-    // One cell of the guid table: a guid and its slot, or kNoSlot when the cell is free.
-    struct Cell {
-        Guid guid;
-        std::uint32_t slot = kNoSlot;
-    };
-
     Slot& slot_at(std::uint32_t slot) { return (*pages_[slot >> kPageBits].slots)[slot & (kPageSize - 1)]; }
     const Slot& slot_at(std::uint32_t slot) const { return (*pages_[slot >> kPageBits].slots)[slot & (kPageSize - 1)]; }
     Entity* entity_at(std::uint32_t slot) { return &*slot_at(slot).entity; }
@@ -241,11 +235,10 @@ private:
     std::uint32_t slot_end() const { return static_cast<std::uint32_t>(pages_.size()) * kPageSize; }
     std::uint32_t next_live(std::uint32_t slot) const;
 
-    std::size_t home_cell(Guid guid) const;
-    std::uint32_t find_slot(Guid guid) const;
-    // Rebuilds the guid table at `cells` (a power of two) long.
-    void resize_table(std::size_t cells);
-    void erase_cell(std::size_t cell);
+    std::uint32_t find_slot(Guid guid) const {
+        const std::uint32_t* slot = index_.find(guid);
+        return slot ? *slot : kNoSlot;
+    }
     std::uint32_t take_free_slot();
     void release_slot(std::uint32_t slot);
 
@@ -256,7 +249,7 @@ private:
 
     std::vector<Page> pages_;
     std::vector<std::uint32_t> open_pages_;  // pages that may have a free slot, the last tried first
-    std::vector<Cell> table_;  // a power of two long, or empty
+    vornacle_common::FlatHashMap<Guid, std::uint32_t> index_;  // guid -> slot
     std::size_t size_ = 0;
     std::unordered_map<Guid, std::vector<Guid>> children_;
 };
@@ -275,7 +268,7 @@ VORNACLE_DESCRIBE(EntityLifecycleRecord, prune_eligible_since, explicit_delete, 
 
 // Per-guid liveness records.
 struct EntityLifecycleStore {
-    std::unordered_map<Guid, EntityLifecycleRecord> records;
+    vornacle_common::DenseMap<Guid, EntityLifecycleRecord> records;
 
     EntityLifecycleRecord& get_or_default_mut(Guid guid) { return records[guid]; }
     const EntityLifecycleRecord* get(Guid guid) const {

@@ -280,11 +280,10 @@ void WorldState::emit_entity_position_sync(Guid guid, std::uint32_t previous_cel
     // Forced: the body starts over at the new pose, still moving as the object moves, and
     // waits suspended for the simulation to pick it up again.
     if (guid != Guid{}) {
-        auto node = spatial.bodies().extract(id);
         if (position.landblock_id != 0) {
             RuntimeBody body;
             body.body_id = id;
-            if (!node.empty()) body.contact = node.mapped().contact;
+            if (const RuntimeBody* former = spatial.body(id)) body.contact = former->contact;
             body.pose = position;
             body.authoritative_pose = position;
             body.velocity = velocity;
@@ -292,6 +291,8 @@ void WorldState::emit_entity_position_sync(Guid guid, std::uint32_t previous_cel
             body.mode = RuntimeBodyMode::Suspended;
             body.last_authoritative_change = clock.steady_now();
             spatial.bodies().insert_or_assign(id, std::move(body));
+        } else {
+            spatial.bodies().erase(id);
         }
         push(events, WorldEvent::RuntimeBodyChanged{id});
     }

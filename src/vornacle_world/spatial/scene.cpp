@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace vornacle_world::spatial {
 
@@ -23,18 +24,37 @@ SpatialScene::SpatialScene(std::shared_ptr<const SpatialPhysics> physics) : phys
 
 // --- entity index ---
 
-// Removes the entry in `slot` of the cell's landblock by moving the last entry into it.
-void SpatialScene::unindex_landblock(std::uint32_t cell, std::uint32_t slot) {
-    auto it = landblock_index_.find(landblock_key(cell));
-    assert(it != landblock_index_.end() && slot < it->second.size());
-    if (it == landblock_index_.end()) return;
-    auto& entries = it->second;
+std::vector<SpatialScene::LandblockEntry>& SpatialScene::entries_of(std::uint32_t cell) {
+    return cell == 0 ? unplaced_ : landblock_index_[landblock_key(cell)];
+}
+
+const SpatialScene::LandblockEntry& SpatialScene::entry_of(const Located& located) const {
+    if (located.cell == 0) return unplaced_[located.slot];
+    return landblock_index_.find(landblock_key(located.cell))->second[located.slot];
+}
+
+SpatialScene::LandblockEntry& SpatialScene::entry_of(const Located& located) {
+    return const_cast<LandblockEntry&>(std::as_const(*this).entry_of(located));
+}
+
+// Removes the entry in `slot` of the cell's list by moving the last entry into it. A list
+// gives its spare capacity back when a quarter full, a landblock's list when empty.
+void SpatialScene::unindex(std::uint32_t cell, std::uint32_t slot) {
+    auto it = cell == 0 ? landblock_index_.end() : landblock_index_.find(landblock_key(cell));
+    assert(cell == 0 || it != landblock_index_.end());
+    if (cell != 0 && it == landblock_index_.end()) return;
+    std::vector<LandblockEntry>& entries = cell == 0 ? unplaced_ : it->second;
+    assert(slot < entries.size());
     if (slot + 1 != entries.size()) {
         entries[slot] = entries.back();
-        entity_positions_.find(entries[slot].guid)->second.slot = slot;
+        located_.find(entries[slot].guid)->slot = slot;
     }
     entries.pop_back();
-    if (entries.empty()) landblock_index_.erase(it);
+    if (cell != 0 && entries.empty()) {
+        landblock_index_.erase(it);
+    } else if (entries.capacity() > 16 && entries.size() * 4 <= entries.capacity()) {
+        entries.shrink_to_fit();
+    }
 }
 
 // Calls f(guid, position) for every entity indexed in the nine landblocks around `cell`
@@ -55,57 +75,75 @@ void SpatialScene::for_each_in_neighbourhood(std::uint32_t cell, F&& f) const {
     }
 }
 
+void SpatialScene::add_left_listing(std::uint32_t cell, Guid guid) { left_listings_[cell].push_back(guid); }
+
+void SpatialScene::drop_left_listing(std::uint32_t cell, Guid guid) {
+    if (left_listings_.empty()) return;
+    auto it = left_listings_.find(cell);
+    if (it == left_listings_.end()) return;
+    std::vector<Guid>& guids = it->second;
+    if (auto at = std::ranges::find(guids, guid); at != guids.end()) {
+        *at = guids.back();
+        guids.pop_back();
+    }
+    if (guids.empty()) left_listings_.erase(it);
+}
+
 void SpatialScene::update_entity(Guid guid, std::uint32_t previous_cell, const WorldPosition& position) {
     const std::uint32_t cell = position.landblock_id;
-    auto [it, inserted] = entity_positions_.try_emplace(guid, Located{position, 0});
-    Located& located = it->second;
-    const std::uint32_t old_cell = inserted ? 0 : located.position.landblock_id;
+    auto [located, inserted] = located_.try_emplace(guid, Located{cell, 0});
+    const std::uint32_t old_cell = inserted ? 0 : located->cell;
 
-    // A stored position's cell always lists the guid, so a move within the cell (most
-    // updates) leaves the cell index alone.
+    // The guid leaves the cell the caller named and is listed under its new cell; a cell it
+    // was stored in and the caller did not name keeps listing it. A move within the cell
+    // (most updates) changes no listing.
     if (inserted || previous_cell != cell || old_cell != cell) {
-        if (previous_cell != cell && !entity_index_.empty()) {
-            if (auto at = entity_index_.find(previous_cell); at != entity_index_.end()) at->second.erase(guid);
-        }
-        entity_index_[cell].insert(guid);
+        if (previous_cell != cell) drop_left_listing(previous_cell, guid);
+        if (!inserted && old_cell != cell && old_cell != previous_cell) add_left_listing(old_cell, guid);
+        if (inserted || old_cell != cell) drop_left_listing(cell, guid);
     }
 
-    // The landblock index follows the stored position, whatever the caller said it was before.
+    // The entry follows the stored position, whatever the caller said it was before.
     if (!inserted) {
-        located.position = position;
-        if (old_cell != 0 && cell != 0 && landblock_key(old_cell) == landblock_key(cell)) {
-            landblock_index_.find(landblock_key(cell))->second[located.slot].position = position;
+        if (old_cell == cell || (old_cell != 0 && cell != 0 && landblock_key(old_cell) == landblock_key(cell))) {
+            located->cell = cell;
+            entry_of(*located).position = position;
             return;
         }
-        if (old_cell != 0) unindex_landblock(old_cell, located.slot);
+        unindex(old_cell, located->slot);
     }
-    if (cell != 0) {
-        auto& entries = landblock_index_[landblock_key(cell)];
-        located.slot = static_cast<std::uint32_t>(entries.size());
-        entries.push_back({guid, position});
-    }
+    std::vector<LandblockEntry>& entries = entries_of(cell);
+    located->cell = cell;
+    located->slot = static_cast<std::uint32_t>(entries.size());
+    entries.push_back({guid, position});
 }
 
 void SpatialScene::remove_entity(Guid guid, std::uint32_t cell) {
-    if (!entity_index_.empty()) {
-        if (auto it = entity_index_.find(cell); it != entity_index_.end()) it->second.erase(guid);
-    }
-    if (auto it = entity_positions_.find(guid); it != entity_positions_.end()) {
-        if (it->second.position.landblock_id != 0) unindex_landblock(it->second.position.landblock_id, it->second.slot);
-        entity_positions_.erase(it);
+    drop_left_listing(cell, guid);
+    if (const Located* located = located_.find(guid)) {
+        // Removed from another cell than its own, it stays listed under its own.
+        if (located->cell != cell) add_left_listing(located->cell, guid);
+        unindex(located->cell, located->slot);
+        located_.erase(guid);
     }
 }
 
 std::optional<WorldPosition> SpatialScene::entity_position(Guid guid) const {
-    if (auto it = entity_positions_.find(guid); it != entity_positions_.end()) return it->second.position;
+    if (const Located* located = located_.find(guid)) return entry_of(*located).position;
     return std::nullopt;
 }
 
 std::unordered_set<Guid> SpatialScene::get_nearby_entities(std::uint32_t cell) const {
     std::unordered_set<Guid> nearby;
-    if (entity_index_.empty()) return nearby;
+    // The walk holds every entity stored in a cell of `cell`'s landblock, but none out of the
+    // world (cell 0).
     for_each_in_neighbourhood(cell, [&](Guid guid, const WorldPosition&) { nearby.insert(guid); });
-    if (auto it = entity_index_.find(cell); it != entity_index_.end()) nearby.insert(it->second.begin(), it->second.end());
+    if (cell == 0) {
+        for (const LandblockEntry& entry : unplaced_) nearby.insert(entry.guid);
+    }
+    if (auto it = left_listings_.find(cell); it != left_listings_.end()) {
+        nearby.insert(it->second.begin(), it->second.end());
+    }
     return nearby;
 }
 
@@ -118,7 +156,7 @@ std::vector<Guid> SpatialScene::get_entities_in_range(const WorldPosition& pose,
 void SpatialScene::get_entities_in_range(const WorldPosition& pose, float range, std::vector<Guid>& found) const {
     found.clear();
     const std::uint32_t cell = pose.landblock_id;
-    if (range < 0 || cell == 0 || entity_index_.empty()) return;
+    if (range < 0 || cell == 0 || located_.empty()) return;
     found.reserve(32);
 
     const Vector3 global = global_point(pose);
@@ -128,16 +166,17 @@ void SpatialScene::get_entities_in_range(const WorldPosition& pose, float range,
     };
     for_each_in_neighbourhood(cell, consider);
 
-    // The pose's own cell set holds only guids counted above, unless a caller left one indexed
-    // under a cell it has since left: count those by where they are now.
-    if (auto it = entity_index_.find(cell); it != entity_index_.end()) {
+    // A caller may have left a guid listed under the pose's cell after it left it: count those
+    // by where they are now.
+    if (auto it = left_listings_.find(cell); it != left_listings_.end()) {
         for (Guid guid : it->second) {
-            auto at = entity_positions_.find(guid);
-            if (at == entity_positions_.end()) continue;
-            const std::uint32_t other = at->second.position.landblock_id;
+            const Located* located = located_.find(guid);
+            if (!located) continue;
+            const WorldPosition& where = entry_of(*located).position;
+            const std::uint32_t other = where.landblock_id;
             const bool walked = other != 0 && std::abs(static_cast<int>(landblock_x(other)) - static_cast<int>(landblock_x(cell))) <= 1 &&
                                 std::abs(static_cast<int>(landblock_y(other)) - static_cast<int>(landblock_y(cell))) <= 1;
-            if (!walked) consider(guid, at->second.position);
+            if (!walked) consider(guid, where);
         }
     }
     // By guid, so whatever is built from the list (obstacles, simulated bodies) comes out the

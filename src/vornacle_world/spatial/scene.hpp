@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "vornacle_common/dense_map.hpp"
 #include "vornacle_common/guid.hpp"
 #include "vornacle_common/math.hpp"
 #include "vornacle_common/position.hpp"
@@ -30,7 +31,8 @@ using vornacle_common::Triangle;
 class SpatialScene {
 public:
     using Instant = std::chrono::steady_clock::time_point;
-    using BodyMap = std::unordered_map<SpatialBodyId, RuntimeBody>;
+    // Packed: any insert or erase moves bodies, so keep no pointer to one across them.
+    using BodyMap = vornacle_common::DenseMap<SpatialBodyId, RuntimeBody>;
 
     // A scene with every map empty, holding `physics` for the simulation to solve with.
     explicit SpatialScene(std::shared_ptr<const SpatialPhysics> physics);
@@ -89,29 +91,38 @@ public:
     void apply_forced_reposition_reset(const SpatialBodyId& id, const WorldPosition& pose, Instant now);
 
 private:
-    using GuidSet = std::unordered_set<Guid>;
-    // The entities of one landblock with a copy of their positions, packed, so a neighbour walk
-    // reads each landblock in one sweep instead of looking every guid up in a world-wide map.
+    // The entities of one landblock with their positions, packed, so a neighbour walk reads
+    // each landblock in one sweep instead of looking every guid up in a world-wide map.
     struct LandblockEntry {
         Guid guid;
         WorldPosition position;
     };
-    // An entity's stored position and its slot in its landblock's entries (cell 0: none).
+    // Where an entity's entry is: the cell id of its stored position, and its slot in the
+    // entries of that cell's landblock, or of `unplaced_` for cell 0.
     struct Located {
-        WorldPosition position;
+        std::uint32_t cell = 0;
         std::uint32_t slot = 0;
     };
 
-    void unindex_landblock(std::uint32_t cell, std::uint32_t slot);
+    std::vector<LandblockEntry>& entries_of(std::uint32_t cell);
+    const LandblockEntry& entry_of(const Located& located) const;
+    LandblockEntry& entry_of(const Located& located);
+    void unindex(std::uint32_t cell, std::uint32_t slot);
     template <class F>
     void for_each_in_neighbourhood(std::uint32_t cell, F&& f) const;
+    void add_left_listing(std::uint32_t cell, Guid guid);
+    void drop_left_listing(std::uint32_t cell, Guid guid);
 
     std::shared_ptr<const SpatialPhysics> physics_;
-    std::unordered_map<std::uint32_t, GuidSet> entity_index_;  // exact cell id -> guids
+    // Every entity is listed under the cell of its stored position, which `located_` already
+    // says, so only the exceptions are kept: guids a caller left listed under a cell by naming
+    // another as the one they came from (or removing them from another).
+    std::unordered_map<std::uint32_t, std::vector<Guid>> left_listings_;  // cell -> guids
     // Landblock (cell id bits 31-16) -> its entities, from the stored positions; this is what
     // the neighbour lookup reads, so it finds entities of every cell of a landblock.
-    std::unordered_map<std::uint32_t, std::vector<LandblockEntry>> landblock_index_;
-    std::unordered_map<Guid, Located> entity_positions_;
+    vornacle_common::DenseMap<std::uint32_t, std::vector<LandblockEntry>> landblock_index_;
+    std::vector<LandblockEntry> unplaced_;  // the entities stored in cell 0
+    vornacle_common::FlatHashMap<Guid, Located> located_;
     BodyMap bodies_;
     std::unordered_map<std::uint32_t, std::vector<BuildingCollider>> buildings_;
     std::unordered_map<std::uint32_t, Aabb> cell_boxes_;

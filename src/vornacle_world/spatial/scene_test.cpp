@@ -117,6 +117,42 @@ TEST(WorldSpatialScene, StaleCellFromTheCallerDoesNotHideTheEntity) {
     EXPECT_TRUE(scene.get_entities_in_range(at(0x10100001, 10, 10), 96.0f).empty());
 }
 
+// A guid leaves only the cell its caller names, so a wrong name leaves it listed where it
+// was; a listing outlives the entity's removal under another cell.
+TEST(WorldSpatialScene, ACellListsTheGuidsItsCallersNeverTookOutOfIt) {
+    SpatialScene scene = make_scene();
+    const std::uint32_t a = 0x10100001, b = 0x50500001, c = 0x90900001;  // far apart
+    const Guid guid{7}, other{8};
+    scene.update_entity(guid, 0, at(a, 10, 10));
+    scene.update_entity(guid, 0x99990001, at(b, 10, 10));  // named neither a nor b
+    EXPECT_THAT(scene.get_nearby_entities(a), UnorderedElementsAre(guid));
+    EXPECT_THAT(scene.get_nearby_entities(b), UnorderedElementsAre(guid));
+
+    scene.update_entity(guid, a, at(c, 10, 10));  // leaves a, not b
+    EXPECT_TRUE(scene.get_nearby_entities(a).empty());
+    EXPECT_THAT(scene.get_nearby_entities(b), UnorderedElementsAre(guid));
+    EXPECT_THAT(scene.get_nearby_entities(c), UnorderedElementsAre(guid));
+    EXPECT_TRUE(scene.get_entities_in_range(at(b, 10, 10), 96.0f).empty());  // measured at c
+    EXPECT_EQ(scene.get_entities_in_range(at(c, 10, 10), 1.0f), std::vector<Guid>{guid});
+
+    scene.remove_entity(guid, b);  // its own cell c keeps it
+    EXPECT_FALSE(scene.entity_position(guid));
+    EXPECT_TRUE(scene.get_nearby_entities(b).empty());
+    EXPECT_THAT(scene.get_nearby_entities(c), UnorderedElementsAre(guid));
+    EXPECT_TRUE(scene.get_entities_in_range(at(c, 10, 10), 96.0f).empty());  // no position to measure
+
+    scene.update_entity(guid, c, at(a, 10, 10));
+    EXPECT_TRUE(scene.get_nearby_entities(c).empty());
+    EXPECT_THAT(scene.get_nearby_entities(a), UnorderedElementsAre(guid));
+
+    // Objects out of the world are listed under cell 0.
+    scene.update_entity(other, 0, at(0, 0, 0));
+    EXPECT_THAT(scene.get_nearby_entities(0), UnorderedElementsAre(other));
+    scene.update_entity(other, 0, at(b, 10, 10));
+    EXPECT_TRUE(scene.get_nearby_entities(0).empty());
+    EXPECT_THAT(scene.get_nearby_entities(b), UnorderedElementsAre(other));
+}
+
 TEST(WorldSpatialScene, ReconcileKeepsALocallyDrivenPlayerWhereItIs) {
     SpatialScene scene = make_scene();
     const Instant t0{std::chrono::seconds(5)};
