@@ -250,6 +250,7 @@ BENCHMARK(BM_DecodeAndWorld)->Apply(sizes);
 
 // The whole road: copy, decode, the world, the view events, the runtime's reactions.
 // `subscribed` adds a front end that drains the view events after every message.
+// "allocs/msg" counts everything; "runtime allocs/msg" leaves out the payload copies.
 void run_runtime(benchmark::State& state, bool subscribed) {
     Scene& s = scene(state);
     std::optional<vornacle_core::client::ViewEventReceiver> front_end;
@@ -257,6 +258,7 @@ void run_runtime(benchmark::State& state, bool subscribed) {
     std::size_t failures = 0;
     std::size_t view_events = 0;
     std::size_t allocations = 0;
+    std::size_t payload_copies = 0;
 
     asio::io_context io;
     auto drive = [&]() -> asio::awaitable<void> {
@@ -264,7 +266,13 @@ void run_runtime(benchmark::State& state, bool subscribed) {
         const std::size_t before = bench::allocations.load();
         for (auto _ : state) {
             const Bytes& bytes = s.payloads[i];
-            auto events = co_await s.runtime.handle_message(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+            // The front end's copy of the payload into the vector the runtime takes, counted
+            // on its own as it is made (one allocation per message); moving it in allocates
+            // nothing, so the rest of the count is the runtime's own.
+            const std::size_t before_copy = bench::allocations.load();
+            std::vector<std::uint8_t> payload(bytes.begin(), bytes.end());
+            payload_copies += bench::allocations.load() - before_copy;
+            auto events = co_await s.runtime.handle_message(std::move(payload));
             if (!events) ++failures;
             benchmark::DoNotOptimize(events);
             if (front_end) {
@@ -278,6 +286,8 @@ void run_runtime(benchmark::State& state, bool subscribed) {
     io.run();
     if (failures != 0) state.SkipWithError("handle_message failed");
     report(state, s, allocations);
+    state.counters["runtime allocs/msg"] =
+        static_cast<double>(allocations - payload_copies) / static_cast<double>(state.iterations());
     if (subscribed) state.counters["views/msg"] = static_cast<double>(view_events) / static_cast<double>(state.iterations());
 }
 

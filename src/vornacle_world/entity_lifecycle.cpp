@@ -1,6 +1,8 @@
 // Entity liveness: which objects the front ends see, what keeps an object, and when a
 // forgotten object becomes eligible to be dropped.
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include "vornacle_common/properties/object.hpp"
 #include "vornacle_world/world_state.hpp"
@@ -14,6 +16,22 @@ using vornacle_common::PropertyInstanceId;
 Guid instance_property(const Entity& e, PropertyInstanceId key) {
     const Guid* value = e.properties.iids.get(key);
     return value ? *value : Guid{};
+}
+
+// The stored entity as a created or updated event carries it. The copy made for the last
+// such event is written again once no holder is left (runtime and front ends drop events
+// within a message or two), so a stream of creates allocates nothing for it; while one
+// holder keeps it, it stays as it was and a new one is made.
+vornacle_common::Shared<Entity> shared_copy(const Entity& stored) {
+    thread_local std::shared_ptr<Entity> last;
+    if (last && last.use_count() == 1) {
+        // The count is read relaxed: this orders the last holder's release before the write.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        *last = stored;
+    } else {
+        last = std::make_shared<Entity>(stored);
+    }
+    return vornacle_common::Shared<Entity>(std::shared_ptr<const Entity>(last));
 }
 
 }  // namespace
@@ -97,9 +115,9 @@ bool WorldState::upsert_entity_from_create(Entity entity, WorldEvents& events) {
     add_entity(std::move(entity));
     const Entity& stored = *entities.get(guid);
     if (was_known) {
-        events.push_back({WorldEvent::EntityUpdated{stored}});
+        events.push_back({WorldEvent::EntityUpdated{shared_copy(stored)}});
     } else {
-        events.push_back({WorldEvent::EntityCreated{stored}});
+        events.push_back({WorldEvent::EntityCreated{shared_copy(stored)}});
     }
 
     // 4. Objects the server created hidden.

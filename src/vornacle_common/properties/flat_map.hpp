@@ -10,7 +10,8 @@
 // stays cheap for tables of a few hundred entries (the size every property table has).
 // Iterators and references are invalidated by any insert or erase, as with std::vector.
 // Keys must not be changed through an iterator. `at` throws std::out_of_range on a missing
-// key, as std::map does; `get` and `find` are the non-throwing lookups.
+// key, as std::map does; `get` and `find` are the non-throwing lookups. The vector is a
+// parameter, so the property tables can keep their entries in their store's own arena.
 #pragma once
 
 #include <algorithm>
@@ -24,14 +25,14 @@
 
 namespace vornacle_common {
 
-template <class K, class V>
+template <class K, class V, class Container = std::vector<std::pair<K, V>>>
 class FlatMap {
 public:
     using key_type = K;
     using mapped_type = V;
     using value_type = std::pair<K, V>;
     using size_type = std::size_t;
-    using container_type = std::vector<value_type>;
+    using container_type = Container;
     using iterator = typename container_type::iterator;
     using const_iterator = typename container_type::const_iterator;
 
@@ -175,6 +176,13 @@ public:
     const_iterator cend() const { return entries_.end(); }
 
     friend bool operator==(const FlatMap&, const FlatMap&) = default;
+
+protected:
+    // The vector built from `args`, for a map whose vector needs more than its default.
+    template <class... Args>
+    explicit FlatMap(std::in_place_t, Args&&... args) : entries_(std::forward<Args>(args)...) {}
+    container_type& container() { return entries_; }
+    const container_type& container() const { return entries_; }
 
 private:
     static constexpr std::size_t kInsertionSortLimit = 32;

@@ -88,6 +88,30 @@ void WorldObjectProperties::apply_raw_iid(std::uint32_t key, Guid value) {
     if (auto k = from_repr<PropertyInstanceId>(key)) apply(PropertyUpdate{PropertyUpdate::InstanceId{*k, value}});
 }
 
+WorldObjectProperties& WorldObjectProperties::operator=(const WorldObjectProperties& other) {
+    if (this == &other) return *this;
+    // In place when every table has the room; else laid out afresh, so that assigning
+    // into one store again and again never strands its arena.
+    bool fits = true;
+    for_each_table(other, [&](auto& mine, const auto& theirs) { fits = fits && theirs.size() <= mine.capacity(); });
+    if (!fits) release();
+    for_each_table(other, [](auto& mine, const auto& theirs) { mine.assign_from(theirs); });
+    return *this;
+}
+
+WorldObjectProperties& WorldObjectProperties::operator=(WorldObjectProperties&& other) noexcept {
+    if (this == &other) return *this;
+    release();
+    // Heap blocks are taken over; arena entries fit the emptied arena, as they fitted theirs.
+    for_each_table(other, [](auto& mine, auto& theirs) { mine.take_from(std::move(theirs)); });
+    return *this;
+}
+
+void WorldObjectProperties::release() {
+    for_each_table(*this, [](auto& mine, auto&) { mine.release(); });
+    arena_.reset();
+}
+
 void WorldObjectProperties::merge(WorldObjectProperties other) {
     ints.merge(std::move(other.ints));
     floats.merge(std::move(other.floats));

@@ -20,18 +20,26 @@
 #include "vornacle_common/guid.hpp"
 #include "vornacle_common/properties/flat_map.hpp"
 #include "vornacle_common/properties/property_keys.hpp"
+#include "vornacle_common/properties/table_arena.hpp"
 
 namespace vornacle_common {
 
 // An ordered map from property key to value; iterates in ascending key number. One sorted
-// vector per table, so a decoded description costs an allocation per table, not per entry.
+// vector per table, kept in its store's arena while that has room, else on the heap.
 template <class K, class V>
-class PropertyMap : public FlatMap<K, V> {
+class PropertyMap : public FlatMap<K, V, ArenaVector<std::pair<K, V>>> {
+    using Base = FlatMap<K, V, ArenaVector<std::pair<K, V>>>;
+
 public:
-    using FlatMap<K, V>::FlatMap;
+    using Base::Base;
+    PropertyMap() = default;
+    explicit PropertyMap(TableArena* arena) : Base(std::in_place, arena) {}
 
     // The entries as a plain ordered map.
-    const FlatMap<K, V>& map() const { return *this; }
+    const Base& map() const { return *this; }
+
+private:
+    friend struct WorldObjectProperties;
 };
 
 template <class K, class V>
@@ -161,14 +169,31 @@ void describe_to(W& d, const PropertyUpdate& update) { d.value(update.value); }
 // The property store of one world object. Every stored key is a member of its
 // enumeration. Texts, data ids and instance ids written by `apply` are never empty or
 // zero (such an update removes the key); `merge` copies entries as they come.
+//
+// The seven tables keep their entries in one arena inside the store while it has room (see
+// `TableArena`): a typical object's store allocates nothing, and a copy of it nothing more.
+// Copies and moves lay the entries out afresh in the destination's arena.
 struct WorldObjectProperties {
-    PropertyMap<PropertyInt, std::int32_t> ints;
-    PropertyMap<PropertyFloat, double> floats;
-    PropertyMap<PropertyString, std::string> strings;
-    PropertyMap<PropertyDataId, Guid> dids;
-    PropertyMap<PropertyInstanceId, Guid> iids;
-    PropertyMap<PropertyBool, bool> bools;
-    PropertyMap<PropertyInt64, std::int64_t> int64s;
+private:
+    TableArena arena_;  // before the tables, which live in it
+
+public:
+    PropertyMap<PropertyInt, std::int32_t> ints{&arena_};
+    PropertyMap<PropertyFloat, double> floats{&arena_};
+    PropertyMap<PropertyString, std::string> strings{&arena_};
+    PropertyMap<PropertyDataId, Guid> dids{&arena_};
+    PropertyMap<PropertyInstanceId, Guid> iids{&arena_};
+    PropertyMap<PropertyBool, bool> bools{&arena_};
+    PropertyMap<PropertyInt64, std::int64_t> int64s{&arena_};
+
+    WorldObjectProperties() = default;
+    WorldObjectProperties(const WorldObjectProperties& other) { *this = other; }
+    // A fresh arena holds whatever the other's held, so a move allocates nothing.
+    WorldObjectProperties(WorldObjectProperties&& other) noexcept { *this = std::move(other); }
+    // Reuses this store's room: a store assigned one no larger than its own allocates nothing.
+    WorldObjectProperties& operator=(const WorldObjectProperties& other);
+    WorldObjectProperties& operator=(WorldObjectProperties&& other) noexcept;
+    ~WorldObjectProperties() = default;
 
     // Inserts or replaces the update's key; an empty text or a zero data or instance id
     // removes it. A raw key is checked again: applied when valid, else dropped.
@@ -193,7 +218,25 @@ struct WorldObjectProperties {
     // The stored data id, or no value when the key is absent or its value is 0.
     std::optional<std::uint32_t> get_data_prop(PropertyDataId key) const;
 
-    friend bool operator==(const WorldObjectProperties&, const WorldObjectProperties&) = default;
+    friend bool operator==(const WorldObjectProperties& a, const WorldObjectProperties& b) {
+        return a.ints == b.ints && a.floats == b.floats && a.strings == b.strings && a.dids == b.dids &&
+               a.iids == b.iids && a.bools == b.bools && a.int64s == b.int64s;
+    }
+
+private:
+    // Empties every table and gives all room back: heap blocks to the heap, the arena whole.
+    void release();
+    // Calls `f(mine, theirs)` on each pair of tables' vectors, in declaration order.
+    template <class Other, class F>
+    void for_each_table(Other& other, F&& f) {
+        f(ints.container(), other.ints.container());
+        f(floats.container(), other.floats.container());
+        f(strings.container(), other.strings.container());
+        f(dids.container(), other.dids.container());
+        f(iids.container(), other.iids.container());
+        f(bools.container(), other.bools.container());
+        f(int64s.container(), other.int64s.container());
+    }
 };
 
 VORNACLE_DESCRIBE(WorldObjectProperties, ints, floats, strings, dids, iids, bools, int64s)

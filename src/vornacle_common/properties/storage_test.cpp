@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "vornacle_common/properties/access.hpp"
@@ -136,6 +140,95 @@ TEST(CommonProperties, MapsIterateInKeyOrderAndPrintByName) {
               "iids: PropertyMap({Container: 0x50000001}), bools: PropertyMap({}), int64s: PropertyMap({}) }");
     EXPECT_EQ(fmt::format("{}", U::try_from_raw_int(25, 10)), "Int { key: Level, value: 10 }");
     EXPECT_EQ(fmt::format("{}", U::try_from_raw_did(62, 7)), "UnknownDataId { key: 62, value: 7 }");
+}
+
+// The tables of one store share its arena; entries of one must never land on another's,
+// whether a table grows in place, moves within the arena or spills to the heap, and
+// whether the store is copied or moved (into a fresh store or over a used one).
+struct Mirror {
+    std::map<PropertyInt, std::int32_t> ints;
+    std::map<PropertyString, std::string> strings;
+    std::map<PropertyDataId, Guid> dids;
+};
+
+void expect_same(const WorldObjectProperties& props, const Mirror& mirror, int step) {
+    const auto same = [](const auto& table, const auto& map) {
+        return std::equal(table.begin(), table.end(), map.begin(), map.end(),
+                          [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; });
+    };
+    EXPECT_TRUE(same(props.ints, mirror.ints)) << "step " << step;
+    EXPECT_TRUE(same(props.strings, mirror.strings)) << "step " << step;
+    EXPECT_TRUE(same(props.dids, mirror.dids)) << "step " << step;
+}
+
+TEST(CommonProperties, TablesSharingOneArenaKeepTheirEntriesThroughCopiesAndMoves) {
+    std::mt19937 rng(11);
+    WorldObjectProperties props;
+    Mirror mirror;
+    WorldObjectProperties used;  // assigned over again and again
+    for (int step = 0; step < 3000; ++step) {
+        const auto raw = static_cast<std::uint32_t>(1 + rng() % 40);
+        const auto value = static_cast<std::int32_t>(step);
+        switch (rng() % 8) {
+        case 0:
+        case 1:
+            if (auto key = from_repr<PropertyInt>(raw)) {
+                props.ints.insert_or_assign(*key, value);
+                mirror.ints.insert_or_assign(*key, value);
+            }
+            break;
+        case 2:
+            if (auto key = from_repr<PropertyString>(raw)) {
+                // Long texts live on the heap themselves; short ones inside the entry.
+                std::string text = step % 3 == 0 ? std::string(40, 'a' + static_cast<char>(step % 26)) : "s";
+                props.strings.insert_or_assign(*key, text);
+                mirror.strings.insert_or_assign(*key, text);
+            }
+            break;
+        case 3:
+            if (auto key = from_repr<PropertyDataId>(raw)) {
+                props.dids.insert_or_assign(*key, Guid{raw});
+                mirror.dids.insert_or_assign(*key, Guid{raw});
+            }
+            break;
+        case 4:
+            if (auto key = from_repr<PropertyInt>(raw)) {
+                props.ints.erase(*key);
+                mirror.ints.erase(*key);
+            }
+            if (auto key = from_repr<PropertyString>(raw)) {
+                props.strings.erase(*key);
+                mirror.strings.erase(*key);
+            }
+            break;
+        case 5: {
+            WorldObjectProperties copy(props);
+            expect_same(copy, mirror, step);
+            WorldObjectProperties moved(std::move(copy));
+            expect_same(moved, mirror, step);
+            copy = moved;  // a moved-from store takes a new value
+            expect_same(copy, mirror, step);
+            break;
+        }
+        case 6:
+            used = props;
+            expect_same(used, mirror, step);
+            break;
+        default:
+            if (rng() % 4 == 0) {
+                WorldObjectProperties taken(props);
+                used = std::move(taken);
+                expect_same(used, mirror, step);
+                props = std::move(used);
+            }
+            if (rng() % 40 == 0) {  // start again small, so the arena is used from the start
+                props = WorldObjectProperties{};
+                mirror = Mirror{};
+            }
+        }
+        expect_same(props, mirror, step);
+        if (HasFailure()) return;
+    }
 }
 
 }  // namespace

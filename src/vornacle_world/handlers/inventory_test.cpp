@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_common/overloaded.hpp"
 #include "vornacle_world/world_state.hpp"
 
 namespace vornacle_world {
@@ -108,6 +109,38 @@ TEST(WorldInventoryHandler, CreateNamesTheUnnamedAndDeleteHidesUntilRecreated) {
     EXPECT_EQ(w.world.get_visible_entity(Guid{0x80000030}), nullptr);
     w.handle(Message{Message::ObjectCreate{description}});
     EXPECT_NE(w.world.get_visible_entity(Guid{0x80000030}), nullptr);
+}
+
+// Each create's event carries the object as stored then; one a holder keeps never changes
+// when the object is created again, whether or not the earlier events are still held.
+TEST(WorldInventoryHandler, CreateEventsKeepTheObjectAsItWasCreated) {
+    InventoryWorld w;
+    proto::ObjectDescriptionData description;
+    description.public_weenie_desc.guid = Guid{0x80000030};
+    const auto create = [&](const char* name) {
+        description.public_weenie_desc.name = name;
+        EXPECT_TRUE(w.handle(Message{Message::ObjectCreate{description}}));
+        EXPECT_EQ(w.events.size(), 1u);
+        const auto entity_of = [](const auto& e) { return e.entity; };
+        const vornacle_common::Shared<Entity> entity = std::visit(
+            vornacle_common::overloaded{
+                [&](const WorldEvent::EntityCreated& e) { return entity_of(e); },
+                [&](const WorldEvent::EntityUpdated& e) { return entity_of(e); },
+                [](const auto&) { return vornacle_common::Shared<Entity>{}; },
+            },
+            w.events.front().value);
+        EXPECT_EQ(entity, *w.world.entities.get(Guid{0x80000030}));
+        return entity;
+    };
+    const auto name_of = [](const Entity& e) { return *e.properties.strings.get(vornacle_common::PropertyString::Name); };
+
+    const vornacle_common::Shared<Entity> first = create("Drudge");
+    const WorldEvent first_event = w.events.front();
+    for (const char* name : {"Drudge Skulker", "Drudge Slinker", "Drudge Ravener"}) {
+        EXPECT_EQ(name_of(*create(name)), name);  // its event dropped before the next create
+    }
+    EXPECT_EQ(name_of(*first), "Drudge");
+    EXPECT_EQ(name_of(*std::get<WorldEvent::EntityCreated>(first_event.value).entity), "Drudge");
 }
 
 TEST(WorldInventoryHandler, ParentAndPickupAnnounceTheBodyThatLeaves) {

@@ -1,0 +1,219 @@
+// Storage for the property tables of one store, kept inside the store: a store's seven
+// tables take their first entries from one fixed buffer, so an object with a few dozen
+// properties (most objects) costs no heap at all, and copying it costs none either.
+//
+//     TableArena arena;
+//     ArenaVector<std::pair<PropertyInt, std::int32_t>> ints(&arena);   // grows into the arena
+//     ArenaVector<std::pair<PropertyInt, std::int32_t>> loose;          // no arena: the heap
+//
+// A table that outgrows what the arena has left moves to a block of its own on the heap.
+// The arena only hands out: room a table leaves is reused only once every table of the
+// store is emptied and the arena reset (see `WorldObjectProperties`). A vector's arena is
+// where it lives and stays with it: copies and moves carry entries, never the arena.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace vornacle_common {
+
+class TableArena {
+public:
+    // Room for a typical object's tables: its name, a dozen flags, a few ints and ids.
+    static constexpr std::size_t kBytes = 192;
+    // Every block is a whole number of these, so blocks of any entry type follow each
+    // other without padding, and a store moved into a fresh arena always fits.
+    static constexpr std::size_t kUnit = 8;
+
+    TableArena() = default;
+    TableArena(const TableArena&) = delete;
+    TableArena& operator=(const TableArena&) = delete;
+
+    static constexpr std::size_t rounded(std::size_t bytes) { return (bytes + kUnit - 1) / kUnit * kUnit; }
+
+    // A block of `bytes` (rounded up), or null when the rest is too small.
+    void* take(std::size_t bytes) {
+        bytes = rounded(bytes);
+        if (bytes > kBytes - top_) return nullptr;
+        void* block = bytes_ + top_;
+        top_ += static_cast<std::uint32_t>(bytes);
+        return block;
+    }
+    // Grows the block at `block` from `from` to `to` bytes, when it is the last one handed
+    // out and the rest holds the difference.
+    bool extend(const void* block, std::size_t from, std::size_t to) {
+        from = rounded(from);
+        to = rounded(to);
+        if (static_cast<const std::byte*>(block) + from != bytes_ + top_ || to - from > kBytes - top_) return false;
+        top_ += static_cast<std::uint32_t>(to - from);
+        return true;
+    }
+    bool holds(const void* p) const {
+        return std::less_equal<const void*>{}(bytes_, p) && std::less<const void*>{}(p, bytes_ + kBytes);
+    }
+    // Takes everything back; only when no vector keeps entries here.
+    void reset() { top_ = 0; }
+
+private:
+    alignas(kUnit) std::byte bytes_[kBytes];
+    std::uint32_t top_ = 0;
+};
+
+// A vector whose storage comes from a `TableArena` while it has room, else from the heap.
+// The subset of std::vector a FlatMap needs; iterators are pointers.
+template <class T>
+class ArenaVector {
+    static_assert(alignof(T) <= TableArena::kUnit);
+
+public:
+    using value_type = T;
+    using size_type = std::size_t;
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    ArenaVector() = default;
+    explicit ArenaVector(TableArena* arena) : arena_(arena) {}
+    ArenaVector(const ArenaVector& other) { assign_from(other); }
+    ArenaVector(ArenaVector&& other) { take_from(std::move(other)); }
+    ArenaVector& operator=(const ArenaVector& other) {
+        if (this != &other) assign_from(other);
+        return *this;
+    }
+    ArenaVector& operator=(ArenaVector&& other) {
+        if (this != &other) take_from(std::move(other));
+        return *this;
+    }
+    ~ArenaVector() { release(); }
+
+    // Copies `other`'s entries, into the room this vector has when it is enough.
+    void assign_from(const ArenaVector& other) {
+        if (other.size_ > capacity_) {
+            release();
+            reallocate(other.size_);
+        }
+        const std::size_t common = std::min(size_, other.size_);
+        std::copy(other.data_, other.data_ + common, data_);
+        std::uninitialized_copy(other.data_ + common, other.data_ + other.size_, data_ + common);
+        truncate(other.size_);
+        size_ = other.size_;
+    }
+
+    // Takes `other`'s entries: its block when that is on the heap, else the entries one by
+    // one, into room as large as the block they leave (the table grows as it would have).
+    void take_from(ArenaVector&& other) {
+        if (other.data_ != nullptr && !other.in_arena()) {
+            release();
+            data_ = std::exchange(other.data_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+            capacity_ = std::exchange(other.capacity_, 0);
+            return;
+        }
+        if (other.size_ > capacity_) {
+            release();
+            reallocate(other.capacity_);
+        }
+        const std::size_t common = std::min(size_, other.size_);
+        std::move(other.data_, other.data_ + common, data_);
+        std::uninitialized_move(other.data_ + common, other.data_ + other.size_, data_ + common);
+        truncate(other.size_);
+        size_ = other.size_;
+        other.clear();
+    }
+
+    size_type size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    size_type capacity() const { return capacity_; }
+    iterator begin() { return data_; }
+    iterator end() { return data_ + size_; }
+    const_iterator begin() const { return data_; }
+    const_iterator end() const { return data_ + size_; }
+    T& back() { return data_[size_ - 1]; }
+    const T& back() const { return data_[size_ - 1]; }
+
+    void reserve(size_type n) {
+        if (n > capacity_) reallocate(n);
+    }
+    void clear() {
+        truncate(0);
+        size_ = 0;
+    }
+    // Destroys every entry and lets go of the room: a heap block goes back to the heap.
+    void release() {
+        clear();
+        if (data_ != nullptr && !in_arena()) std::allocator<T>{}.deallocate(data_, capacity_);
+        data_ = nullptr;
+        capacity_ = 0;
+    }
+    void push_back(T value) { emplace(end(), std::move(value)); }
+    iterator insert(const_iterator at, T value) { return emplace(at, std::move(value)); }
+    template <class... Args>
+    iterator emplace(const_iterator at, Args&&... args) {
+        const auto index = static_cast<std::size_t>(at - data_);
+        T value(std::forward<Args>(args)...);
+        if (size_ == capacity_) reallocate(std::max<std::size_t>(capacity_ * 2, kFirstCapacity));
+        if (index == size_) {
+            ::new (static_cast<void*>(data_ + size_)) T(std::move(value));
+        } else {
+            ::new (static_cast<void*>(data_ + size_)) T(std::move(data_[size_ - 1]));
+            std::move_backward(data_ + index, data_ + size_ - 1, data_ + size_);
+            data_[index] = std::move(value);
+        }
+        ++size_;
+        return data_ + index;
+    }
+    iterator erase(const_iterator at) { return erase(at, at + 1); }
+    iterator erase(const_iterator first, const_iterator last) {
+        T* const from = data_ + (first - data_);
+        T* const to = data_ + (last - data_);
+        std::move(to, data_ + size_, from);
+        const auto left = static_cast<std::uint32_t>(size_ - (to - from));
+        truncate(left);
+        size_ = left;
+        return from;
+    }
+
+    friend bool operator==(const ArenaVector& a, const ArenaVector& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    // A table that grows entry by entry starts with room for a few (32 bytes' worth): grown
+    // in place only while it is the arena's last block, it would otherwise leave its first
+    // blocks behind.
+    static constexpr std::size_t kFirstCapacity = std::max<std::size_t>(1, 32 / sizeof(T));
+
+    bool in_arena() const { return arena_ != nullptr && arena_->holds(data_); }
+
+    // Destroys the entries from `n` on; the size is the caller's to set.
+    void truncate(std::size_t n) {
+        if (n < size_) std::destroy(data_ + n, data_ + size_);
+    }
+    // Moves the entries to room for `n`: the arena's last block grown in place, a new
+    // arena block, or the heap.
+    void reallocate(std::size_t n) {
+        if (data_ != nullptr && in_arena() && arena_->extend(data_, capacity_ * sizeof(T), n * sizeof(T))) {
+            capacity_ = static_cast<std::uint32_t>(n);
+            return;
+        }
+        void* block = arena_ != nullptr ? arena_->take(n * sizeof(T)) : nullptr;
+        T* moved = block != nullptr ? static_cast<T*>(block) : std::allocator<T>{}.allocate(n);
+        std::uninitialized_move(data_, data_ + size_, moved);
+        const std::uint32_t size = size_;
+        release();
+        data_ = moved;
+        size_ = size;
+        capacity_ = static_cast<std::uint32_t>(n);
+    }
+
+    TableArena* arena_ = nullptr;
+    T* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+};
+
+}  // namespace vornacle_common
