@@ -266,10 +266,21 @@ private:
     int depth_ = 0;
 };
 
+// A wire type of fixed size may also offer `static bool unpack_into(Reader&, T& out)`: it
+// stores into `out` only when it succeeds, and moves the cursor only then. A field read
+// through it lands in the record directly; an optional returned by value and stored again
+// costs a stalled reload of the part just written.
+
 template <Scalar T>
 struct Codec<T> {
     static void pack(Writer& w, T value) { w.scalar(value); }
     static std::optional<T> unpack(Reader& r) { return r.scalar<T>(); }
+    [[gnu::always_inline]] static bool unpack_into(Reader& r, T& out) {
+        const std::uint8_t* at = r.take(sizeof(T));
+        if (at == nullptr) return false;
+        std::memcpy(&out, at, sizeof(T));
+        return true;
+    }
 };
 
 template <Record T>
@@ -285,6 +296,9 @@ struct Codec<Guid> {
         auto v = r.scalar<std::uint32_t>();
         if (!v) return std::nullopt;
         return Guid{*v};
+    }
+    [[gnu::always_inline]] static bool unpack_into(Reader& r, Guid& out) {
+        return Codec<std::uint32_t>::unpack_into(r, out.value);
     }
 };
 
@@ -325,9 +339,15 @@ struct Codec<vornacle_common::Vector3> {
         w.fixed(12, [&v](std::uint8_t* at) { detail::store_floats(at, {v.x, v.y, v.z}); });
     }
     static std::optional<vornacle_common::Vector3> unpack(Reader& r) {
+        vornacle_common::Vector3 v;
+        if (!unpack_into(r, v)) return std::nullopt;
+        return v;
+    }
+    [[gnu::always_inline]] static bool unpack_into(Reader& r, vornacle_common::Vector3& out) {
         const std::uint8_t* at = r.take(12);
-        if (at == nullptr) return std::nullopt;
-        return detail::load_vector3(at);
+        if (at == nullptr) return false;
+        out = detail::load_vector3(at);
+        return true;
     }
 };
 
@@ -349,9 +369,15 @@ struct Codec<vornacle_common::Quaternion> {
         w.fixed(16, [&q](std::uint8_t* at) { detail::store_floats(at, {q.w, q.x, q.y, q.z}); });
     }
     static std::optional<vornacle_common::Quaternion> unpack(Reader& r) {
+        vornacle_common::Quaternion q;
+        if (!unpack_into(r, q)) return std::nullopt;
+        return q;
+    }
+    [[gnu::always_inline]] static bool unpack_into(Reader& r, vornacle_common::Quaternion& out) {
         const std::uint8_t* at = r.take(16);
-        if (at == nullptr) return std::nullopt;
-        return detail::load_quaternion(at);
+        if (at == nullptr) return false;
+        out = detail::load_quaternion(at);
+        return true;
     }
 };
 
@@ -366,13 +392,17 @@ struct Codec<vornacle_common::WorldPosition> {
         });
     }
     static std::optional<vornacle_common::WorldPosition> unpack(Reader& r) {
-        const std::uint8_t* at = r.take(32);
-        if (at == nullptr) return std::nullopt;
         vornacle_common::WorldPosition p;
-        p.landblock_id = detail::load<std::uint32_t>(at);
-        p.coords = detail::load_vector3(at + 4);
-        p.rotation = detail::load_quaternion(at + 16);
+        if (!unpack_into(r, p)) return std::nullopt;
         return p;
+    }
+    [[gnu::always_inline]] static bool unpack_into(Reader& r, vornacle_common::WorldPosition& out) {
+        const std::uint8_t* at = r.take(32);
+        if (at == nullptr) return false;
+        out.landblock_id = detail::load<std::uint32_t>(at);
+        out.coords = detail::load_vector3(at + 4);
+        out.rotation = detail::load_quaternion(at + 16);
+        return true;
     }
 };
 

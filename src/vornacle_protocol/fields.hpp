@@ -104,6 +104,13 @@ struct Number {
         if (!word) return std::nullopt;
         return detail::from_word<T>(*word);
     }
+    template <class T>
+    [[gnu::always_inline]] bool get_into(Reader& r, T& out) const {
+        const std::uint8_t* at = r.take(sizeof(W));
+        if (at == nullptr) return false;
+        out = detail::from_word<T>(::vornacle_protocol::detail::load<W>(at));
+        return true;
+    }
 };
 
 inline constexpr Number<std::uint8_t> u8{};
@@ -155,6 +162,12 @@ struct Whole {
     [[gnu::always_inline]] std::optional<T> get(Reader& r) const {
         return r.read<T>();
     }
+    // Straight into the field, for the fixed-size values that can.
+    template <class T>
+        requires requires(Reader& r, T& out) { Codec<T>::unpack_into(r, out); }
+    [[gnu::always_inline]] bool get_into(Reader& r, T& out) const {
+        return Codec<T>::unpack_into(r, out);
+    }
 };
 
 // A nested record that is written only when present: it has no zero form.
@@ -193,6 +206,10 @@ struct PackedDataId {
     [[gnu::always_inline]] std::optional<T> get(Reader& r) const {
         return read_packed_data_id(r, base);
     }
+    [[gnu::always_inline]] bool get_into(Reader& r, std::uint32_t& out) const {
+        out = read_packed_data_id(r, base);
+        return true;
+    }
 };
 
 constexpr PackedDataId packed_id(std::uint32_t base) { return PackedDataId{base}; }
@@ -206,6 +223,10 @@ struct PackedClassId {
     template <class T>
     [[gnu::always_inline]] std::optional<T> get(Reader& r) const {
         return read_packed_wclass_id(r);
+    }
+    [[gnu::always_inline]] bool get_into(Reader& r, std::uint32_t& out) const {
+        out = read_packed_wclass_id(r);
+        return true;
     }
 };
 
@@ -389,7 +410,15 @@ public:
             if constexpr (kReset) clear(field);
             return true;
         }
-        if constexpr (requires(T& out) { enc.get_into(r_, out); }) {
+        if constexpr (std::is_trivially_copyable_v<T> && requires(T& out) { enc.get_into(r_, out); }) {
+            // A plain value is read beside the field and stored with its flag at once.
+            T value{};
+            if (enc.get_into(r_, value)) {
+                field.emplace(value);
+                return true;
+            }
+            if constexpr (kReset) clear(field);
+        } else if constexpr (requires(T& out) { enc.get_into(r_, out); }) {
             // Into the value held, if any; a value made for the read goes again when it fails.
             const bool was_empty = !field;
             if (was_empty) field.emplace();

@@ -79,7 +79,7 @@ concept UnpacksIntoWithHeader =
 template <class Payload>
 bool read_payload_into(Reader& r, const EventHeader& header, Payload& out) {
     if constexpr (is_boxed<Payload>::value) {
-        return read_payload_into(r, header, *out);
+        return read_payload_into(r, header, out.for_overwrite());
     } else {
         const auto start = r.cursor();
         bool ok = false;

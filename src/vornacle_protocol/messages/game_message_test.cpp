@@ -1,5 +1,10 @@
 #include "vornacle_protocol/messages/game_message.hpp"
 
+#include <array>
+#include <cstddef>
+#include <new>
+#include <type_traits>
+
 #include <gtest/gtest.h>
 
 #include "vornacle_common/testing/log_capture.hpp"
@@ -236,6 +241,71 @@ TEST(ProtocolGameMessage, DecodingIntoAReusedMessageMatchesAFreshDecode) {
             EXPECT_EQ(reused, *fresh) << i;
         }
     }
+}
+
+// A decoded description that goes leaves its record for the next decode of its kind, which
+// must overwrite all of it: each fresh decode here gets the record of the one before.
+TEST(ProtocolGameMessage, ARecordLeftByAnEarlierDecodeKeepsNothingOfIt) {
+    ObjectDescriptionData full;
+    full.physics_flags = PhysicsDescriptionFlag::MOVEMENT | PhysicsDescriptionFlag::POSITION |
+                         PhysicsDescriptionFlag::CHILDREN | PhysicsDescriptionFlag::OBJSCALE;
+    full.movement_data = Bytes{1, 2, 3, 4};
+    full.autonomous_movement = true;
+    full.pos = vornacle_common::WorldPosition{0x12340011, {10, 20, 30}, {1, 0, 0, 0}};
+    full.children = std::vector<PhysicsChildData>{{Guid{0x80000001}, 2}};
+    full.obj_scale = 2.0f;
+    full.sequences = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    full.model_data.header = ModelData::kListsHeader;
+    full.model_data.extra = {1, 0, 0};
+    full.model_data.palette_id = kPaletteIdBase + 5;
+    full.model_data.sub_palettes = {{kPaletteIdBase + 7, 1, 2}};
+    full.public_weenie_desc.guid = Guid{0x80001000};
+    full.public_weenie_desc.weenie_flags = WeenieHeaderFlag::PLURAL_NAME | WeenieHeaderFlag::VALUE;
+    full.public_weenie_desc.name = "A name longer than any short string holds";
+    full.public_weenie_desc.icon_id = kIconIdBase + 3;
+    full.public_weenie_desc.plural_name = "Swords";
+    full.public_weenie_desc.value = 12;
+    ObjectDescriptionData bare;
+    bare.public_weenie_desc.guid = Guid{0x80001001};
+    bare.public_weenie_desc.name = "";
+    bare.public_weenie_desc.icon_id = kIconIdBase;
+    // As a decode gives them: the header's sequence copied in, one (empty) spell bar.
+    PlayerDescriptionEventData rich;
+    rich.guid = Guid{0x50000001};
+    rich.sequence = 2;
+    rich.hotbar_spells = {{}};
+    rich.properties.apply_raw_int(25, 10);
+    rich.inventory = {{Guid{0x80000001}, 0}};
+    PlayerDescriptionEventData plain;
+    plain.guid = Guid{0x50000001};
+    plain.sequence = 2;
+    plain.hotbar_spells = {{}};
+
+    const auto event = [](const PlayerDescriptionEventData& d) {
+        return GameMessage{GameMessage::GameEvent{GameEventMessage{d.guid, d.sequence, GameEvent{GameEvent::PlayerDescription{d}}}}};
+    };
+    const std::vector<GameMessage> stream = {
+        GameMessage{GameMessage::ObjectCreate{full}}, GameMessage{GameMessage::UpdateObject{bare}}, event(rich),
+        event(plain), GameMessage{GameMessage::ObjectCreate{full}},
+    };
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        EXPECT_EQ(decode(to_bytes(stream[i])), stream[i]) << i;
+    }
+}
+
+// A decoder's new record is built by the default constructor alone, with no zeroing pass
+// first: every member must have its initialiser, or it would start from whatever the heap held.
+TEST(ProtocolGameMessage, BoxedRecordsNeedNoZeroingPass) {
+    const auto starts_as_default = []<class T>(std::type_identity<T>) {
+        alignas(T) std::array<std::byte, sizeof(T)> storage;
+        storage.fill(std::byte{0xA5});
+        T* record = new (storage.data()) T;
+        const bool same = *record == T{};
+        record->~T();
+        return same;
+    };
+    EXPECT_TRUE(starts_as_default(std::type_identity<ObjectDescriptionData>{}));
+    EXPECT_TRUE(starts_as_default(std::type_identity<PlayerDescriptionEventData>{}));
 }
 
 // The player and object descriptions are boxed: they do not set the size of every message.
