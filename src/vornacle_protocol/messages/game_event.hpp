@@ -6,8 +6,9 @@
 // on their wire: such a record reads with `unpack(Reader&, Guid target, std::uint32_t
 // sequence)`, and its own writer leaves the copies out.
 //
-// The player description, by far the largest event, is boxed so it does not widen
-// every event and every game message: reach it as `*alt.data`.
+// The player description, by far the largest event, and an identification's property
+// tables are boxed so they do not widen every event and every game message: reach them
+// as `*alt.data`.
 #pragma once
 
 #include <cstdint>
@@ -70,7 +71,7 @@ VORNACLE_STRING_RECORD(CommunicationTransientStringEventData, message)
     X(WeenieError, 0x28A, WeenieErrorEventData)                                           \
     X(WeenieErrorWithString, 0x28B, WeenieErrorWithStringEventData)                       \
     X(UseDone, 0x1C7, UseDoneEventData)                                                   \
-    X(IdentifyObjectResponse, 0xC9, IdentifyObjectResponseEventData)                      \
+    X(IdentifyObjectResponse, 0xC9, Boxed<IdentifyObjectResponseEventData>)               \
     X(InventoryServerSaveFailed, 0xA0, InventoryServerSaveFailedEventData)                  \
     X(CharacterConfirmationRequest, 0x274, CharacterConfirmationRequestEventData)         \
     X(CharacterConfirmationDone, 0x276, CharacterConfirmationDoneEventData)               \

@@ -177,7 +177,7 @@ bool handle_event(WorldState& world, const vornacle_protocol::GameEventMessage& 
             [&](const GameEvent::WieldObject& e) {
                 return world.wield_entity_for(e.data.object_guid, message.target, e.data.equip_mask.bits(), events);
             },
-            [&](const GameEvent::IdentifyObjectResponse& e) { return identify(world, e.data, events); },
+            [&](const GameEvent::IdentifyObjectResponse& e) { return identify(world, *e.data, events); },
             [&](const GameEvent::BookDataResponse& e) { return book_data(world, e.data, events); },
             [&](const GameEvent::BookPageDataResponse& e) { return book_page(world, e.data, events); },
             [](const auto&) { return false; },
