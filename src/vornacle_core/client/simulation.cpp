@@ -154,7 +154,7 @@ bool ClientSimulationSystem::fill_solve_request(spatial::SpatialSolveRequest& re
     for (const BodyId& id : tracked_slots_) {
         if (is_hole(id)) continue;
         if (around_local && id == bodies.front().body_id) continue;
-        if (around_local && !id.is_ephemeral() && !std::binary_search(nearby.begin(), nearby.end(), *id.guid())) {
+        if (around_local && !id.is_ephemeral() && !std::binary_search(nearby.begin(), nearby.end(), id.object_guid())) {
             continue;
         }
         auto input = world.resolve_body_projection_input(id);

@@ -28,21 +28,17 @@ bool plain_motion(const EntityMotionSnapshot& motion) {
 }  // namespace
 
 std::optional<spatial::SolveBodyInput> WorldState::resolve_body_projection_input(const spatial::SpatialBodyId& id) const {
-    const auto guid = id.guid();
-    if (!guid || *guid == Guid{}) return std::nullopt;
+    const Guid guid = id.object_guid();
+    if (guid == Guid{}) return std::nullopt;
 
     const RuntimeBody* body = spatial.body(id);
-    const Entity* entity = entities.get(*guid);
-    // The pose the object is seen at: its own body's, else its reported position.
-    std::optional<WorldPosition> pose;
-    // The object's own body is the one asked for, unless the caller names another kind of id.
-    const spatial::SpatialBodyId own_id = body_id_for_guid(*guid);
-    if (const RuntimeBody* own = own_id == id ? body : spatial.body(own_id)) {
-        pose = own->pose;
-    } else if (entity != nullptr) {
-        pose = entity->position;
-    }
-    if (!pose || (body == nullptr && entity == nullptr)) return std::nullopt;
+    const Entity* entity = entities.get(guid);
+    // The pose the object is seen at: its own body's, else its reported position. Its own
+    // body is the one asked for, unless the caller names another kind of id.
+    const spatial::SpatialBodyId own_id = body_id_for_guid(guid);
+    const RuntimeBody* own = own_id == id ? body : spatial.body(own_id);
+    const WorldPosition* pose = own != nullptr ? &own->pose : entity != nullptr ? &entity->position : nullptr;
+    if (pose == nullptr || (body == nullptr && entity == nullptr)) return std::nullopt;
 
     const SpatialContact contact = body != nullptr ? body->contact : SpatialContact::Unknown;
     const bool body_drives = body != nullptr && (body->mode != RuntimeBodyMode::AuthoritativeOnly || entity == nullptr);

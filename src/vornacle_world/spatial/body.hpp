@@ -46,6 +46,9 @@ struct SpatialBodyId {
 
     bool is_local_player() const { return std::holds_alternative<LocalPlayer>(value); }
     bool is_ephemeral() const { return std::holds_alternative<Ephemeral>(value); }
+    // The object's guid, Guid{} for an ephemeral body: for the per-frame paths, where
+    // reading `guid()`'s optional back costs a stalled reload.
+    Guid object_guid() const { return is_ephemeral() ? Guid{} : Guid{static_cast<std::uint32_t>(key())}; }
     // The object's guid; none for an ephemeral body.
     std::optional<Guid> guid() const {
         if (const auto* e = std::get_if<Entity>(&value)) return e->guid;
@@ -59,9 +62,12 @@ struct SpatialBodyId {
     }
 
     // The guid, or the ephemeral number, as one integer; the kind tells them apart.
+    // Read straight from the alternative: going through `guid()`'s optional costs a store
+    // and a reload on every probe of a body table.
     std::uint64_t key() const {
-        if (const auto* e = std::get_if<Ephemeral>(&value)) return e->id;
-        return guid()->value;
+        if (const auto* e = std::get_if<Entity>(&value)) return e->guid.value;
+        if (const auto* p = std::get_if<LocalPlayer>(&value)) return p->guid.value;
+        return std::get_if<Ephemeral>(&value)->id;
     }
 };
 
