@@ -18,22 +18,6 @@ Guid instance_property(const Entity& e, PropertyInstanceId key) {
     return value ? *value : Guid{};
 }
 
-// The stored entity as a created or updated event carries it. The copy made for the last
-// such event is written again once no holder is left (runtime and front ends drop events
-// within a message or two), so a stream of creates allocates nothing for it; while one
-// holder keeps it, it stays as it was and a new one is made.
-vornacle_common::Shared<Entity> shared_copy(const Entity& stored) {
-    thread_local std::shared_ptr<Entity> last;
-    if (last && last.use_count() == 1) {
-        // The count is read relaxed: this orders the last holder's release before the write.
-        std::atomic_thread_fence(std::memory_order_acquire);
-        *last = stored;
-    } else {
-        last = std::make_shared<Entity>(stored);
-    }
-    return vornacle_common::Shared<Entity>(std::shared_ptr<const Entity>(last));
-}
-
 }  // namespace
 
 const Entity* WorldState::get_visible_entity(Guid guid) const {
@@ -86,6 +70,20 @@ std::optional<RetentionSnapshot> WorldState::reconcile_entity_retention(Guid gui
     return snapshot;
 }
 
+// Runtime and front ends drop events within a message or two, so a stream of creates
+// reuses one copy; while any holder keeps it, it stays as it was and a new one is made.
+vornacle_common::Shared<Entity> WorldState::event_entity(const Entity& stored) {
+    if (last_event_entity_ && last_event_entity_.use_count() == 1) {
+        // The count is read relaxed: this orders the last holder's release (on whatever
+        // thread dropped it) before the write.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        *last_event_entity_ = stored;
+    } else {
+        last_event_entity_ = std::make_shared<Entity>(stored);
+    }
+    return vornacle_common::Shared<Entity>(std::shared_ptr<const Entity>(last_event_entity_));
+}
+
 bool WorldState::upsert_entity_from_create(Entity entity, WorldEvents& events) {
     const Guid guid = entity.guid;
     const Entity* known = entities.get(guid);
@@ -115,9 +113,9 @@ bool WorldState::upsert_entity_from_create(Entity entity, WorldEvents& events) {
     add_entity(std::move(entity));
     const Entity& stored = *entities.get(guid);
     if (was_known) {
-        events.push_back({WorldEvent::EntityUpdated{shared_copy(stored)}});
+        events.push_back({WorldEvent::EntityUpdated{event_entity(stored)}});
     } else {
-        events.push_back({WorldEvent::EntityCreated{shared_copy(stored)}});
+        events.push_back({WorldEvent::EntityCreated{event_entity(stored)}});
     }
 
     // 4. Objects the server created hidden.

@@ -286,6 +286,11 @@ private:
     WorldState(const WorldBootstrap& bootstrap, std::shared_ptr<const SpatialPhysics> physics);
 
     const Entity* player_entity() const;
+    // The stored entity as a created or updated event carries it, written into the copy the
+    // last such event carried once nothing else holds that copy.
+    vornacle_common::Shared<Entity> event_entity(const Entity& stored);
+
+    std::shared_ptr<Entity> last_event_entity_;
 };
 
 }  // namespace vornacle_world

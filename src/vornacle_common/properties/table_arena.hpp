@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace vornacle_common {
@@ -91,17 +92,7 @@ public:
     ~ArenaVector() { release(); }
 
     // Copies `other`'s entries, into the room this vector has when it is enough.
-    void assign_from(const ArenaVector& other) {
-        if (other.size_ > capacity_) {
-            release();
-            reallocate(other.size_);
-        }
-        const std::size_t common = std::min(size_, other.size_);
-        std::copy(other.data_, other.data_ + common, data_);
-        std::uninitialized_copy(other.data_ + common, other.data_ + other.size_, data_ + common);
-        truncate(other.size_);
-        size_ = other.size_;
-    }
+    void assign_from(const ArenaVector& other) { replace_entries(other, other.size_); }
 
     // Takes `other`'s entries: its block when that is on the heap, else the entries one by
     // one, into room as large as the block they leave (the table grows as it would have).
@@ -113,15 +104,7 @@ public:
             capacity_ = std::exchange(other.capacity_, 0);
             return;
         }
-        if (other.size_ > capacity_) {
-            release();
-            reallocate(other.capacity_);
-        }
-        const std::size_t common = std::min(size_, other.size_);
-        std::move(other.data_, other.data_ + common, data_);
-        std::uninitialized_move(other.data_ + common, other.data_ + other.size_, data_ + common);
-        truncate(other.size_);
-        size_ = other.size_;
+        replace_entries(std::move(other), other.capacity_);
         other.clear();
     }
 
@@ -188,6 +171,27 @@ private:
     static constexpr std::size_t kFirstCapacity = std::max<std::size_t>(1, 32 / sizeof(T));
 
     bool in_arena() const { return arena_ != nullptr && arena_->holds(data_); }
+
+    // Makes this vector's entries `other`'s, copied from an lvalue and moved from an rvalue,
+    // into this vector's room when it is enough, else into new room for `room` entries.
+    template <class Other>
+    void replace_entries(Other&& other, std::size_t room) {
+        constexpr bool kMove = !std::is_lvalue_reference_v<Other>;
+        if (other.size_ > capacity_) {
+            release();
+            reallocate(room);
+        }
+        const std::size_t common = std::min(size_, other.size_);
+        if constexpr (kMove) {
+            std::move(other.data_, other.data_ + common, data_);
+            std::uninitialized_move(other.data_ + common, other.data_ + other.size_, data_ + common);
+        } else {
+            std::copy(other.data_, other.data_ + common, data_);
+            std::uninitialized_copy(other.data_ + common, other.data_ + other.size_, data_ + common);
+        }
+        truncate(other.size_);
+        size_ = other.size_;
+    }
 
     // Destroys the entries from `n` on; the size is the caller's to set.
     void truncate(std::size_t n) {
