@@ -17,6 +17,21 @@
 
 namespace vornacle_common {
 
+// Starts loading the cache lines of `bytes` at `p` for a write soon after. A message about
+// one object of a large world meets its lines cold in several tables; asked for together,
+// their misses overlap instead of waiting one after another.
+inline void prefetch_for_write(const void* p, std::size_t bytes) {
+    constexpr std::uintptr_t kLine = 64;
+    const auto first = reinterpret_cast<std::uintptr_t>(p) & ~(kLine - 1);
+    const auto end = reinterpret_cast<std::uintptr_t>(p) + bytes;
+    for (std::uintptr_t line = first; line < end; line += kLine) {
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+    }
+    // The compiler counts a prefetch as no effect at all, so it would drop a caller that
+    // only looks up where to prefetch; this empty statement it must keep.
+    asm volatile("" : : "r"(first));
+}
+
 // Linear probing over a power-of-two table with Fibonacci hashing (runs of keys spread
 // over the whole table) and backward-shift deletion (no tombstones). Values lie in the
 // table's cells, so a lookup reads one cell; they move when the table grows, shrinks or
@@ -32,6 +47,10 @@ public:
         return cell.used ? &cell.value : nullptr;
     }
     const Value* find(const Key& key) const { return const_cast<FlatHashMap*>(this)->find(key); }
+    // Starts loading the key's home cell, where a lookup soon after begins.
+    void prefetch(const Key& key) const {
+        if (!cells_.empty()) __builtin_prefetch(&cells_[home(key)]);
+    }
     // The key's value, made from `value` when absent; true when it was made.
     std::pair<Value*, bool> try_emplace(const Key& key, const Value& value) {
         if (Value* known = find(key)) return {known, false};
@@ -136,6 +155,10 @@ public:
         return slot ? entries_.cbegin() + *slot : entries_.cend();
     }
     bool contains(const Key& key) const { return index_.find(key) != nullptr; }
+    // Starts loading the key's entry for a write soon after; reads its index cell now.
+    void prefetch(const Key& key) const {
+        if (const std::uint32_t* slot = index_.find(key)) prefetch_for_write(&entries_[*slot], sizeof(value_type));
+    }
     Value& at(const Key& key) {
         auto it = find(key);
         if (it == end()) throw_missing();

@@ -50,6 +50,8 @@ void check_against_reference(std::uint32_t seed) {
         ASSERT_EQ(walked, reference.size()) << step;
     };
 
+    map.prefetch(0x80000000u);  // no table yet
+    flat.prefetch(0x80000000u);
     int step = 0;
     for (int round = 0; round < 3; ++round) {
         for (std::uint32_t key = 0; key < 600; ++key, ++step) {  // a run
@@ -71,6 +73,8 @@ void check_against_reference(std::uint32_t seed) {
                     *flat.try_emplace(key, 0).first = reference[key];
                     break;
                 default:
+                    map.prefetch(key);  // a hint: present or not, it reads in bounds and changes nothing
+                    flat.prefetch(key);
                     EXPECT_EQ(map.find(key) == map.end(), !reference.contains(key)) << step;
                     EXPECT_EQ(flat.find(key) == nullptr, !reference.contains(key)) << step;
                     break;
@@ -88,6 +92,8 @@ void check_against_reference(std::uint32_t seed) {
             reference.erase(key);
             if (++step % 53 == 0) check(step);
         }
+        map.prefetch(0x80000000u);  // swept: an absent key
+        flat.prefetch(0x80000000u);
         check(step);
         EXPECT_EQ(map.erase(0x80000000u), 0u);
         EXPECT_FALSE(flat.erase(0x80000000u));

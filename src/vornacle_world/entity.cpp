@@ -221,7 +221,7 @@ std::uint32_t EntityManager::next_live(std::uint32_t slot) const {
     return end;
 }
 
-void EntityManager::insert(Entity entity) {
+void EntityManager::insert(Entity&& entity) {
     if (const std::uint32_t known = find_slot(entity.guid); known != kNoSlot) {
         *slot_at(known).entity = std::move(entity);
         relink(known);

@@ -190,8 +190,16 @@ public:
         return Handle(this, slot, entity_at(slot));
     }
     bool contains(Guid guid) const { return find_slot(guid) != kNoSlot; }
-    // Stores the entity under its own guid, discarding one stored there before.
-    void insert(Entity entity);
+    // Starts loading the guid's slot for a write soon after; reads its index cell now.
+    void prefetch(Guid guid) const {
+        if (const std::uint32_t slot = find_slot(guid); slot != kNoSlot) {
+            vornacle_common::prefetch_for_write(&slot_at(slot), sizeof(Slot));
+        }
+    }
+    // Stores the entity under its own guid, discarding one stored there before, whose slot
+    // it takes.
+    void insert(Entity&& entity);
+    void insert(const Entity& entity) { insert(Entity(entity)); }
     std::optional<Entity> remove(Guid guid);
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }

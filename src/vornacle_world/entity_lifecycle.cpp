@@ -84,7 +84,7 @@ vornacle_common::Shared<Entity> WorldState::event_entity(const Entity& stored) {
     return vornacle_common::Shared<Entity>(std::shared_ptr<const Entity>(last_event_entity_));
 }
 
-bool WorldState::upsert_entity_from_create(Entity entity, WorldEvents& events) {
+bool WorldState::upsert_entity_from_create(Entity&& entity, WorldEvents& events) {
     const Guid guid = entity.guid;
     const Entity* known = entities.get(guid);
 

@@ -183,7 +183,12 @@ void WorldState::set_motion_kinematics(MotionKinematics kinematics) {
 
 // --- entities ---
 
-void WorldState::add_entity(Entity entity) {
+void WorldState::prefetch_object(Guid guid) const {
+    entities.prefetch(guid);
+    spatial.prefetch(guid, body_id_for_guid(guid));
+}
+
+void WorldState::add_entity(Entity&& entity) {
     const Guid guid = entity.guid;
     const WorldPosition position = entity.position;
     const Vector3 velocity = entity.velocity;

@@ -122,7 +122,11 @@ public:
 
     // --- entities ---
     // Stores the entity (replacing one under its guid) and places it in the scene. No events.
-    void add_entity(Entity entity);
+    void add_entity(Entity&& entity);
+    void add_entity(const Entity& entity) { add_entity(Entity(entity)); }
+    // Starts loading what a message about the object writes: its slot, its scene entry and
+    // its body. In a large world they are cold; asked for at once, their misses overlap.
+    void prefetch_object(Guid guid) const;
     // Takes the entity out and detaches what it contained, wielded or carried. No events.
     std::optional<Entity> remove_entity(Guid guid);
 
@@ -137,7 +141,10 @@ public:
     // Stops the prune timer of a retained entity.
     std::optional<RetentionSnapshot> reconcile_entity_retention(Guid guid);
     // Stores a created object (replacing a known one) and reports it; true when it was known.
-    bool upsert_entity_from_create(Entity entity, WorldEvents& events);
+    bool upsert_entity_from_create(Entity&& entity, WorldEvents& events);
+    bool upsert_entity_from_create(const Entity& entity, WorldEvents& events) {
+        return upsert_entity_from_create(Entity(entity), events);
+    }
     // Starts the prune timer of an entity nothing retains; true when started.
     bool mark_entity_immediately_eligible_for_pruning_if_unretained(Guid guid);
     // The items of a closing ground container: kept ones lose the preview mark, the rest

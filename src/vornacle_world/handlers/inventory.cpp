@@ -19,6 +19,7 @@ using vornacle_common::PropertyInstanceId;
 bool create(WorldState& world, const vornacle_protocol::ObjectDescriptionData& description, WorldEvents& events) {
     const auto& weenie = description.public_weenie_desc;
     const Guid guid = weenie.guid;
+    world.prefetch_object(guid);  // a known object's lines arrive while its replacement is built
     // An object created without a position is not placed: every field zero, rotation included.
     Entity entity = Entity::make(guid, weenie.name.value_or("Unknown"), description.pos.value_or(WorldPosition{}));
     entity.apply_description(description);

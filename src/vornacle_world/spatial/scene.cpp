@@ -133,6 +133,14 @@ std::optional<WorldPosition> SpatialScene::entity_position(Guid guid) const {
     return std::nullopt;
 }
 
+void SpatialScene::prefetch(Guid guid, const SpatialBodyId& body) const {
+    bodies_.prefetch(body);
+    if (const Located* located = located_.find(guid)) {
+        const LandblockEntry& entry = entry_of(*located);
+        vornacle_common::prefetch_for_write(&entry, sizeof entry);
+    }
+}
+
 std::unordered_set<Guid> SpatialScene::get_nearby_entities(std::uint32_t cell) const {
     std::unordered_set<Guid> nearby;
     // The walk holds every entity stored in a cell of `cell`'s landblock, but none out of the

@@ -48,6 +48,9 @@ public:
     void update_entity(Guid guid, std::uint32_t previous_cell, const WorldPosition& position);
     void remove_entity(Guid guid, std::uint32_t cell);
     std::optional<WorldPosition> entity_position(Guid guid) const;
+    // Starts loading the guid's entry and the body's place in the table for a write soon
+    // after; reads the index cells that lead to them now.
+    void prefetch(Guid guid, const SpatialBodyId& body) const;
 
     // Guids indexed in the nine landblocks around `cell`, and under `cell` itself.
     std::unordered_set<Guid> get_nearby_entities(std::uint32_t cell) const;
