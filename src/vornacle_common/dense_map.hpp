@@ -155,6 +155,8 @@ public:
         return slot ? entries_.cbegin() + *slot : entries_.cend();
     }
     bool contains(const Key& key) const { return index_.find(key) != nullptr; }
+    // Starts loading the key's index cell, which `prefetch` then reads.
+    void prefetch_index(const Key& key) const { index_.prefetch(key); }
     // Starts loading the key's entry for a write soon after; reads its index cell now.
     void prefetch(const Key& key) const {
         if (const std::uint32_t* slot = index_.find(key)) prefetch_for_write(&entries_[*slot], sizeof(value_type));

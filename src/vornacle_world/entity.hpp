@@ -190,6 +190,8 @@ public:
         return Handle(this, slot, entity_at(slot));
     }
     bool contains(Guid guid) const { return find_slot(guid) != kNoSlot; }
+    // Starts loading the guid's index cell, which `prefetch` then reads.
+    void prefetch_index(Guid guid) const { index_.prefetch(guid); }
     // Starts loading the guid's slot for a write soon after; reads its index cell now.
     void prefetch(Guid guid) const {
         if (const std::uint32_t slot = find_slot(guid); slot != kNoSlot) {

@@ -183,6 +183,11 @@ void WorldState::set_motion_kinematics(MotionKinematics kinematics) {
 
 // --- entities ---
 
+void WorldState::prefetch_object_indexes(Guid guid) const {
+    entities.prefetch_index(guid);
+    spatial.prefetch_index(guid, body_id_for_guid(guid));
+}
+
 void WorldState::prefetch_object(Guid guid) const {
     entities.prefetch(guid);
     spatial.prefetch(guid, body_id_for_guid(guid));

@@ -124,8 +124,11 @@ public:
     // Stores the entity (replacing one under its guid) and places it in the scene. No events.
     void add_entity(Entity&& entity);
     void add_entity(const Entity& entity) { add_entity(Entity(entity)); }
-    // Starts loading what a message about the object writes: its slot, its scene entry and
+    // Start loading what a message about the object writes: its slot, its scene entry and
     // its body. In a large world they are cold; asked for at once, their misses overlap.
+    // The first asks for the index cells that find them, the second reads those cells and
+    // asks for the lines they point to; work between the two hides the first wait.
+    void prefetch_object_indexes(Guid guid) const;
     void prefetch_object(Guid guid) const;
     // Takes the entity out and detaches what it contained, wielded or carried. No events.
     std::optional<Entity> remove_entity(Guid guid);

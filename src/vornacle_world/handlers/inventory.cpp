@@ -19,9 +19,11 @@ using vornacle_common::PropertyInstanceId;
 bool create(WorldState& world, const vornacle_protocol::ObjectDescriptionData& description, WorldEvents& events) {
     const auto& weenie = description.public_weenie_desc;
     const Guid guid = weenie.guid;
-    world.prefetch_object(guid);  // a known object's lines arrive while its replacement is built
+    // A known object's lines arrive while its replacement is built.
+    world.prefetch_object_indexes(guid);
     // An object created without a position is not placed: every field zero, rotation included.
     Entity entity = Entity::make(guid, weenie.name.value_or("Unknown"), description.pos.value_or(WorldPosition{}));
+    world.prefetch_object(guid);
     entity.apply_description(description);
     world.upsert_entity_from_create(std::move(entity), events);
     if (const Guid* container = world.entities.get(guid)->properties.iids.get(PropertyInstanceId::Container);

@@ -48,6 +48,12 @@ public:
     void update_entity(Guid guid, std::uint32_t previous_cell, const WorldPosition& position);
     void remove_entity(Guid guid, std::uint32_t cell);
     std::optional<WorldPosition> entity_position(Guid guid) const;
+    // Starts loading the index cells that lead to the guid's entry and to the body, which
+    // `prefetch` then reads.
+    void prefetch_index(Guid guid, const SpatialBodyId& body) const {
+        located_.prefetch(guid);
+        bodies_.prefetch_index(body);
+    }
     // Starts loading the guid's entry and the body's place in the table for a write soon
     // after; reads the index cells that lead to them now.
     void prefetch(Guid guid, const SpatialBodyId& body) const;
