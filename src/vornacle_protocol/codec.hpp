@@ -40,6 +40,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 class Reader;
 class Writer;
+class FieldWriter;
 
 // The wire form of T: specialised for scalars and shared types, derived from
 // member pack/unpack for records.
@@ -227,6 +228,10 @@ public:
     void patch_u32(std::size_t offset, std::uint32_t value) { std::memcpy(out_.data() + offset, &value, 4); }
 
 private:
+    // A field list holds the cursor and the claimed room while it stores its fixed-width
+    // fields, and hands them back before anything else writes.
+    friend class FieldWriter;
+
     // Marks the outermost record: the vector is trimmed to the written bytes when it ends.
     struct RecordScope {
         Writer& w;
@@ -270,10 +275,27 @@ private:
 // stores into `out` only when it succeeds, and moves the cursor only then. A field read
 // through it lands in the record directly; an optional returned by value and stored again
 // costs a stalled reload of the part just written.
+//
+// It may also state its size as `kWireSize` beside `static std::uint8_t* store(std::uint8_t*
+// at, const T&)`, which writes it at `at` and returns where the next value goes: a field
+// list then stores it among its numbers with no call into the writer.
+
+namespace detail {
+
+// Stores `value` at `at`; where the next value goes.
+template <class T>
+[[gnu::always_inline]] inline std::uint8_t* store(std::uint8_t* at, T value) {
+    std::memcpy(at, &value, sizeof(T));
+    return at + sizeof(T);
+}
+
+}  // namespace detail
 
 template <Scalar T>
 struct Codec<T> {
+    static constexpr std::size_t kWireSize = sizeof(T);
     static void pack(Writer& w, T value) { w.scalar(value); }
+    [[gnu::always_inline]] static std::uint8_t* store(std::uint8_t* at, T value) { return detail::store(at, value); }
     static std::optional<T> unpack(Reader& r) { return r.scalar<T>(); }
     [[gnu::always_inline]] static bool unpack_into(Reader& r, T& out) {
         const std::uint8_t* at = r.take(sizeof(T));
@@ -291,7 +313,9 @@ struct Codec<T> {
 
 template <>
 struct Codec<Guid> {
+    static constexpr std::size_t kWireSize = 4;
     static void pack(Writer& w, Guid g) { w.scalar(g.value); }
+    [[gnu::always_inline]] static std::uint8_t* store(std::uint8_t* at, Guid g) { return detail::store(at, g.value); }
     static std::optional<Guid> unpack(Reader& r) {
         auto v = r.scalar<std::uint32_t>();
         if (!v) return std::nullopt;
@@ -311,13 +335,6 @@ T load(const std::uint8_t* at) {
     return value;
 }
 
-// Stores `value` at `at`; where the next value goes.
-template <class T>
-std::uint8_t* store(std::uint8_t* at, T value) {
-    std::memcpy(at, &value, sizeof(T));
-    return at + sizeof(T);
-}
-
 inline std::uint8_t* store_floats(std::uint8_t* at, std::initializer_list<float> values) {
     for (float v : values) at = store(at, v);
     return at;
@@ -335,8 +352,12 @@ inline vornacle_common::Quaternion load_quaternion(const std::uint8_t* at) {
 
 template <>
 struct Codec<vornacle_common::Vector3> {
+    static constexpr std::size_t kWireSize = 12;
     static void pack(Writer& w, const vornacle_common::Vector3& v) {
-        w.fixed(12, [&v](std::uint8_t* at) { detail::store_floats(at, {v.x, v.y, v.z}); });
+        w.fixed(kWireSize, [&v](std::uint8_t* at) { store(at, v); });
+    }
+    [[gnu::always_inline]] static std::uint8_t* store(std::uint8_t* at, const vornacle_common::Vector3& v) {
+        return detail::store_floats(at, {v.x, v.y, v.z});
     }
     static std::optional<vornacle_common::Vector3> unpack(Reader& r) {
         vornacle_common::Vector3 v;
@@ -354,7 +375,9 @@ struct Codec<vornacle_common::Vector3> {
 // A flag set travels as its word, every bit kept.
 template <vornacle_common::FlagSetType T>
 struct Codec<T> {
+    static constexpr std::size_t kWireSize = sizeof(typename T::word_type);
     static void pack(Writer& w, T flags) { w.scalar(flags.bits()); }
+    [[gnu::always_inline]] static std::uint8_t* store(std::uint8_t* at, T flags) { return detail::store(at, flags.bits()); }
     static std::optional<T> unpack(Reader& r) {
         auto bits = r.scalar<typename T::word_type>();
         if (!bits) return std::nullopt;
@@ -365,8 +388,12 @@ struct Codec<T> {
 // w, x, y, z.
 template <>
 struct Codec<vornacle_common::Quaternion> {
+    static constexpr std::size_t kWireSize = 16;
     static void pack(Writer& w, const vornacle_common::Quaternion& q) {
-        w.fixed(16, [&q](std::uint8_t* at) { detail::store_floats(at, {q.w, q.x, q.y, q.z}); });
+        w.fixed(kWireSize, [&q](std::uint8_t* at) { store(at, q); });
+    }
+    [[gnu::always_inline]] static std::uint8_t* store(std::uint8_t* at, const vornacle_common::Quaternion& q) {
+        return detail::store_floats(at, {q.w, q.x, q.y, q.z});
     }
     static std::optional<vornacle_common::Quaternion> unpack(Reader& r) {
         vornacle_common::Quaternion q;
@@ -384,12 +411,14 @@ struct Codec<vornacle_common::Quaternion> {
 // 32 bytes: cell id, x, y, z, w, qx, qy, qz; all 32 checked before any is read.
 template <>
 struct Codec<vornacle_common::WorldPosition> {
+    static constexpr std::size_t kWireSize = 32;
     static void pack(Writer& w, const vornacle_common::WorldPosition& p) {
-        w.fixed(32, [&p](std::uint8_t* at) {
-            std::memcpy(at, &p.landblock_id, 4);
-            detail::store_floats(at + 4, {p.coords.x, p.coords.y, p.coords.z, p.rotation.w, p.rotation.x,
-                                          p.rotation.y, p.rotation.z});
-        });
+        w.fixed(kWireSize, [&p](std::uint8_t* at) { store(at, p); });
+    }
+    [[gnu::always_inline]] static std::uint8_t* store(std::uint8_t* at, const vornacle_common::WorldPosition& p) {
+        at = detail::store(at, p.landblock_id);
+        return detail::store_floats(at, {p.coords.x, p.coords.y, p.coords.z, p.rotation.w, p.rotation.x, p.rotation.y,
+                                         p.rotation.z});
     }
     static std::optional<vornacle_common::WorldPosition> unpack(Reader& r) {
         vornacle_common::WorldPosition p;
@@ -437,14 +466,19 @@ inline constexpr std::uint32_t kIconIdBase = 0x06000000;
 
 namespace detail {
 
-// The one- or two-word form of a relative id.
-inline void write_packed(Writer& w, std::uint32_t v) {
+// The one- or two-word form of a relative id, stored at `at`; where the next value goes.
+// It never takes more than kMaxPackedSize bytes.
+inline constexpr std::size_t kMaxPackedSize = 4;
+[[gnu::always_inline]] inline std::uint8_t* store_packed(std::uint8_t* at, std::uint32_t v) {
     if (v > 0x7FFF) {
-        w.scalar(static_cast<std::uint16_t>((v >> 16) | 0x8000));
-        w.scalar(static_cast<std::uint16_t>(v & 0xFFFF));
-    } else {
-        w.scalar(static_cast<std::uint16_t>(v));
+        at = store(at, static_cast<std::uint16_t>((v >> 16) | 0x8000));
+        return store(at, static_cast<std::uint16_t>(v & 0xFFFF));
     }
+    return store(at, static_cast<std::uint16_t>(v));
+}
+
+inline void write_packed(Writer& w, std::uint32_t v) {
+    w.fixed(v > 0x7FFF ? 4 : 2, [v](std::uint8_t* at) { store_packed(at, v); });
 }
 
 // The words of a packed id, the second 0 in the one-word form; no value when short.

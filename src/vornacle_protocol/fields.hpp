@@ -83,7 +83,9 @@ T from_word(W w) {
 }  // namespace detail
 
 // An encoding says how one field travels: `put` writes a value, `get` reads one or
-// yields none. `kWritesAbsent`: whether an absent selected field is written (as its
+// yields none. An encoding of bounded width also has `store(at, value)`, which writes the
+// value at `at` and returns where the next one goes, and `kMaxSize<T>`, the most bytes it
+// stores for a field of type T: a field list stores it with no call into the writer. `kWritesAbsent`: whether an absent selected field is written (as its
 // `absent` value) or left out. `kLenient`: whether a failed read leaves the field
 // absent and lets reading go on.
 
@@ -93,10 +95,16 @@ template <Scalar W>
 struct Number {
     static constexpr bool kWritesAbsent = true;
     static constexpr bool kLenient = false;
+    template <class T>
+    static constexpr std::size_t kMaxSize = sizeof(W);
 
     template <class T>
     [[gnu::always_inline]] void put(Writer& w, const T& v) const {
         w.scalar(detail::to_word<W>(v));
+    }
+    template <class T>
+    [[gnu::always_inline]] std::uint8_t* store(std::uint8_t* at, const T& v) const {
+        return ::vornacle_protocol::detail::store(at, detail::to_word<W>(v));
     }
     template <class T>
     [[gnu::always_inline]] std::optional<T> get(Reader& r) const {
@@ -128,12 +136,17 @@ template <Scalar W>
 struct Numbers {
     static constexpr bool kWritesAbsent = true;
     static constexpr bool kLenient = false;
+    template <class T>
+    static constexpr std::size_t kMaxSize = std::tuple_size_v<T> * sizeof(W);
 
     template <class T, std::size_t N>
     [[gnu::always_inline]] void put(Writer& w, const std::array<T, N>& values) const {
-        w.fixed(N * sizeof(W), [&values](std::uint8_t* at) {
-            for (const T& v : values) at = ::vornacle_protocol::detail::store(at, detail::to_word<W>(v));
-        });
+        w.fixed(N * sizeof(W), [this, &values](std::uint8_t* at) { store(at, values); });
+    }
+    template <class T, std::size_t N>
+    [[gnu::always_inline]] std::uint8_t* store(std::uint8_t* at, const std::array<T, N>& values) const {
+        for (const T& v : values) at = ::vornacle_protocol::detail::store(at, detail::to_word<W>(v));
+        return at;
     }
     template <class T, std::size_t N>
     [[gnu::always_inline]] bool get_into(Reader& r, std::array<T, N>& out) const {
@@ -200,8 +213,13 @@ struct PackedDataId {
 
     static constexpr bool kWritesAbsent = true;
     static constexpr bool kLenient = false;
+    template <class T>
+    static constexpr std::size_t kMaxSize = ::vornacle_protocol::detail::kMaxPackedSize;
 
     [[gnu::always_inline]] void put(Writer& w, std::uint32_t v) const { write_packed_data_id(w, v, base); }
+    [[gnu::always_inline]] std::uint8_t* store(std::uint8_t* at, std::uint32_t v) const {
+        return ::vornacle_protocol::detail::store_packed(at, v - base);
+    }
     template <class T>
     [[gnu::always_inline]] std::optional<T> get(Reader& r) const {
         return read_packed_data_id(r, base);
@@ -218,8 +236,13 @@ constexpr PackedDataId packed_id(std::uint32_t base) { return PackedDataId{base}
 struct PackedClassId {
     static constexpr bool kWritesAbsent = true;
     static constexpr bool kLenient = false;
+    template <class T>
+    static constexpr std::size_t kMaxSize = ::vornacle_protocol::detail::kMaxPackedSize;
 
     [[gnu::always_inline]] void put(Writer& w, std::uint32_t v) const { write_packed_wclass_id(w, v); }
+    [[gnu::always_inline]] std::uint8_t* store(std::uint8_t* at, std::uint32_t v) const {
+        return ::vornacle_protocol::detail::store_packed(at, v);
+    }
     template <class T>
     [[gnu::always_inline]] std::optional<T> get(Reader& r) const {
         return read_packed_wclass_id(r);
@@ -313,17 +336,71 @@ constexpr Lenient<Encoding> lenient(Encoding encoding) {
     return Lenient<Encoding>{encoding};
 }
 
+namespace detail {
+
+// How a field list stores a field of bounded width itself: through the encoding's own
+// `store` (numbers, packed ids), or for a whole value through its wire type's (a Guid, a
+// Vector3, a WorldPosition). Any other field goes through the writer.
+template <class Enc, class T>
+struct Direct {
+    static constexpr bool kIs = false;
+};
+
+template <class Enc, class T>
+    requires requires(const Enc& enc, std::uint8_t* at, const T& v) {
+        { enc.store(at, v) } -> std::same_as<std::uint8_t*>;
+        Enc::template kMaxSize<T>;
+    }
+struct Direct<Enc, T> {
+    static constexpr bool kIs = true;
+    static constexpr std::size_t kMaxSize = Enc::template kMaxSize<T>;
+    [[gnu::always_inline]] static std::uint8_t* store(const Enc& enc, std::uint8_t* at, const T& v) {
+        return enc.store(at, v);
+    }
+};
+
+template <class Enc, class T>
+    requires(std::derived_from<Enc, Whole> && requires(std::uint8_t* at, const T& v) {
+        { Codec<T>::store(at, v) } -> std::same_as<std::uint8_t*>;
+        Codec<T>::kWireSize;
+    })
+struct Direct<Enc, T> {
+    static constexpr bool kIs = true;
+    static constexpr std::size_t kMaxSize = Codec<T>::kWireSize;
+    [[gnu::always_inline]] static std::uint8_t* store(const Enc&, std::uint8_t* at, const T& v) {
+        return Codec<T>::store(at, v);
+    }
+};
+
+}  // namespace detail
+
 }  // namespace wire
 
 // The runners and the encodings of single values are forced inline: a field list is a
 // long chain of them, and a call per field would cost more than the field itself.
 
 // Runs a field list as a writer.
+//
+// The list is one record of its writer's. The runner holds the writer's cursor and claimed
+// room, so a field of bounded width is a check of the room and a store, all in registers:
+// the writer's own cursor is in memory, and a byte store may alias it, so each field through
+// the writer would reload and store it again. Any other field hands the cursor back, goes
+// through the writer and takes the cursor again; so does the end of the list. Nothing else
+// writes to the writer while a runner lives.
 class FieldWriter {
 public:
     static constexpr bool kReading = false;
 
-    explicit FieldWriter(Writer& w) : w_(w) {}
+    explicit FieldWriter(Writer& w) : w_(w) {
+        ++w_.depth_;
+        take();
+    }
+    FieldWriter(const FieldWriter&) = delete;
+    FieldWriter& operator=(const FieldWriter&) = delete;
+    ~FieldWriter() {
+        give_back();
+        if (--w_.depth_ == 0) w_.settle();
+    }
 
     template <class Enc, class T>
     [[gnu::always_inline]] bool operator()(const Enc& enc, const T& field) {
@@ -333,7 +410,7 @@ public:
     template <class Enc, class T>
         requires(!vornacle_common::is_optional<T>::value)
     [[gnu::always_inline]] bool operator()(const Enc& enc, bool selected, const T& field) {
-        if (selected) enc.put(w_, field);
+        if (selected) put(enc, field);
         return true;
     }
 
@@ -342,22 +419,58 @@ public:
                                            std::type_identity_t<T> absent = T{}) {
         if (!selected) return true;
         if (field) {
-            enc.put(w_, *field);
+            put(enc, *field);
         } else if constexpr (Enc::kWritesAbsent) {
-            enc.put(w_, absent);
+            put(enc, absent);
         }
         return true;
     }
 
-    bool align4() {
-        w_.align4();
+    // Zero bytes until the whole buffer is a multiple of 4 long.
+    [[gnu::always_inline]] bool align4() {
+        room(3);
+        const auto pad = static_cast<std::size_t>(w_.out_.data() - cur_) & 3;
+        // At most three bytes: stored one by one rather than through a call.
+        if (pad > 0) cur_[0] = 0;
+        if (pad > 1) cur_[1] = 0;
+        if (pad > 2) cur_[2] = 0;
+        cur_ += pad;
         return true;
     }
 
-    Writer& writer() { return w_; }
-
 private:
+    template <class Enc, class T>
+    [[gnu::always_inline]] void put(const Enc& enc, const T& value) {
+        using Direct = wire::detail::Direct<Enc, T>;
+        if constexpr (Direct::kIs) {
+            room(Direct::kMaxSize);
+            cur_ = Direct::store(enc, cur_, value);
+        } else {
+            give_back();
+            enc.put(w_, value);
+            take();
+        }
+    }
+
+    // Room for `n` more bytes at the cursor.
+    [[gnu::always_inline]] void room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - cur_) < n) [[unlikely]]
+            grow(n);
+    }
+    [[gnu::noinline]] void grow(std::size_t n) {
+        give_back();
+        w_.grow(n);
+        take();
+    }
+    [[gnu::always_inline]] void take() {
+        cur_ = w_.cur_;
+        end_ = w_.end_;
+    }
+    [[gnu::always_inline]] void give_back() { w_.cur_ = cur_; }
+
     Writer& w_;
+    std::uint8_t* cur_ = nullptr;
+    std::uint8_t* end_ = nullptr;
 };
 
 // What a field reader does with a field the list does not select.

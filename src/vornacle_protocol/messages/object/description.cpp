@@ -40,8 +40,10 @@ bool physics_fields(Io& io, D& d) {
 void ObjectDescriptionData::pack(Writer& w) const {
     w.write(public_weenie_desc.guid);
     w.write(model_data);
-    FieldWriter io(w);
-    physics_fields(io, *this);
+    {
+        FieldWriter io(w);
+        physics_fields(io, *this);
+    }
     public_weenie_desc.pack_fields(w);
 }
 
