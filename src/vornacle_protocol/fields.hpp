@@ -403,10 +403,15 @@ public:
         return Enc::kLenient;
     }
 
-    template <class Enc, class T>
+    // The value a writer puts for an absent field is of no use here; it is taken as given,
+    // so a list that names none builds no default value (a string) per field.
+    template <class Enc, class T, class... Absent>
+        requires(sizeof...(Absent) <= 1)
     [[gnu::always_inline]] bool operator()(const Enc& enc, bool selected, std::optional<T>& field,
-                                           std::type_identity_t<T> = T{}) {
-        if (!selected) {
+                                           const Absent&...) {
+        // An optional field is mostly absent: the clearing path falls through and the read
+        // is the branch, or a long list of absent fields jumps out and back for each one.
+        if (!selected) [[likely]] {
             if constexpr (kReset) clear(field);
             return true;
         }
