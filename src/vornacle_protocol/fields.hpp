@@ -516,10 +516,15 @@ public:
         return Enc::kLenient;
     }
 
-    template <class Enc, class T>
+    // The value a writer puts for an absent field is of no use here; it is taken as given,
+    // so a list that names none builds no default value (a string) per field.
+    template <class Enc, class T, class... Absent>
+        requires(sizeof...(Absent) <= 1)
     [[gnu::always_inline]] bool operator()(const Enc& enc, bool selected, std::optional<T>& field,
-                                           std::type_identity_t<T> = T{}) {
-        if (!selected) {
+                                           const Absent&...) {
+        // An optional field is mostly absent: the clearing path falls through and the read
+        // is the branch, or a long list of absent fields jumps out and back for each one.
+        if (!selected) [[likely]] {
             if constexpr (kReset) clear(field);
             return true;
         }
@@ -578,15 +583,31 @@ void write_fields(Writer& w, const T& record) {
     T::fields(io, record);
 }
 
+// A record whose field list reads every member, each unconditionally or under its condition,
+// says so with `static constexpr bool kFieldsCoverAllMembers = true;`. It is then read over an
+// earlier value where it lives (a reader that resets what its list does not select), so its
+// strings and byte lists keep their storage and nothing of that value remains.
+template <class T>
+concept FieldsCoverAllMembers = requires {
+    requires T::kFieldsCoverAllMembers;
+};
+
 // Reads the record into `out` where it lives; false, with the cursor where it was, when
 // a field fails (`out` is then valid but unspecified). Fields the list does not select
 // start from their defaults, as in a new record.
 template <class T>
 bool read_fields_into(Reader& r, T& out) {
     const std::size_t start = r.cursor();
-    out = T{};
-    FieldReader io(r);
-    if (T::fields(io, out)) return true;
+    bool ok = false;
+    if constexpr (FieldsCoverAllMembers<T>) {
+        FieldReader<Unselected::Reset> io(r);
+        ok = T::fields(io, out);
+    } else {
+        out = T{};
+        FieldReader io(r);
+        ok = T::fields(io, out);
+    }
+    if (ok) return true;
     r.set_cursor(start);
     return false;
 }

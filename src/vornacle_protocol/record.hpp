@@ -115,6 +115,7 @@ struct Codec<CountedList<T, MinSize>> {
 #define VORNACLE_WIRE_RECORD(Name, ...)                                                                  \
     struct Name {                                                                                        \
         VORNACLE_FOR_EACH(VORNACLE_WR_DECL, __VA_ARGS__)                                                 \
+        static constexpr bool kFieldsCoverAllMembers = true;                                             \
         template <class Io, class Self>                                                                  \
         static bool fields([[maybe_unused]] Io& io, [[maybe_unused]] Self& self) {                       \
             return true VORNACLE_FOR_EACH(VORNACLE_WR_FIELD, __VA_ARGS__);                               \

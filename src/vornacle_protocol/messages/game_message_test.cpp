@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <new>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +243,48 @@ TEST(ProtocolGameMessage, DecodingIntoAReusedMessageMatchesAFreshDecode) {
             EXPECT_EQ(reused, *fresh) << i;
         }
     }
+}
+
+// A message of the kind the reused one holds is read over it: its texts keep their storage
+// when the new ones fit, and nothing of the earlier texts or numbers remains, whether the
+// new text is shorter, empty, not plain ASCII, or the message is cut short.
+TEST(ProtocolGameMessage, ChatReadOverChatOfItsKindKeepsStorageAndNothingElse) {
+    const auto speech = [](std::string message, std::uint32_t sender, std::string name, std::uint32_t type) {
+        return to_bytes(GameMessage{GameMessage::HearSpeech{HearSpeechData{std::move(message), sender, std::move(name), type}}});
+    };
+    const auto emote = [](std::uint32_t sender, std::string name, std::string text) {
+        return to_bytes(GameMessage{GameMessage::EmoteText{EmoteTextData{sender, std::move(name), std::move(text)}}});
+    };
+    Bytes cut = speech("Cut short before its type", 5, "Guard", 2);
+    cut.resize(cut.size() - 4);
+    const std::vector<Bytes> stream = {
+        speech("A greeting far longer than any short string could hold", 0x80001000, "A guard of the long name", 2),
+        speech("Hi", 0x80001001, "Bo", 0),
+        speech("", 0, "", 0),
+        speech("Caf\xC3\xA9 au lait", 7, "Cl\xC3\xA9ment", 3),
+        cut,
+        speech("Well met, traveller!", 0x80001002, "Guard", 2),
+        emote(0x80001003, "A dancer with a long name indeed", "dances a long and winding dance"),
+        emote(0x80001004, "Al", ""),
+    };
+    GameMessage reused;
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        Reader fresh_reader(stream[i]);
+        const auto fresh = GameMessage::unpack(fresh_reader);
+        Reader r(stream[i]);
+        ASSERT_EQ(GameMessage::unpack_into(r, reused), fresh.has_value()) << i;
+        EXPECT_EQ(r.cursor(), fresh_reader.cursor()) << i;
+        if (fresh) {
+            EXPECT_EQ(reused, *fresh) << i;
+        }
+    }
+
+    Reader first(stream[0]);
+    ASSERT_TRUE(GameMessage::unpack_into(first, reused));
+    const char* storage = std::get<GameMessage::HearSpeech>(reused.value).data.message.data();
+    Reader second(stream[1]);
+    ASSERT_TRUE(GameMessage::unpack_into(second, reused));
+    EXPECT_EQ(std::get<GameMessage::HearSpeech>(reused.value).data.message.data(), storage);
 }
 
 // A decoded description that goes leaves its record for the next decode of its kind, which

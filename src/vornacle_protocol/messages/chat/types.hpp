@@ -119,6 +119,7 @@ struct HearSpeechData {
         return io(wire::string16, d.message) && io(wire::string16, d.sender_name) && io(wire::u32, d.sender) &&
                io(wire::u32, d.chat_type);
     }
+    static constexpr bool kFieldsCoverAllMembers = true;
     VORNACLE_FIELD_RECORD(HearSpeechData)
 };
 VORNACLE_DESCRIBE(HearSpeechData, message, sender, sender_name, chat_type)
@@ -135,6 +136,7 @@ struct HearRangedSpeechData {
         return io(wire::string16, d.message) && io(wire::string16, d.sender_name) && io(wire::u32, d.sender) &&
                io(wire::f32, d.range) && io(wire::u32, d.chat_type);
     }
+    static constexpr bool kFieldsCoverAllMembers = true;
     VORNACLE_FIELD_RECORD(HearRangedSpeechData)
 };
 VORNACLE_DESCRIBE(HearRangedSpeechData, message, sender_name, sender, range, chat_type)
@@ -149,6 +151,7 @@ struct EmoteTextData {
     static bool fields(Io& io, Self& d) {
         return io(wire::u32, d.sender) && io(wire::string16, d.sender_name) && io(wire::string16, d.text);
     }
+    static constexpr bool kFieldsCoverAllMembers = true;
     VORNACLE_FIELD_RECORD(EmoteTextData)
 };
 VORNACLE_DESCRIBE(EmoteTextData, sender, sender_name, text)
@@ -163,6 +166,7 @@ struct SoulEmoteData {
     static bool fields(Io& io, Self& d) {
         return io(wire::u32, d.sender) && io(wire::string16, d.sender_name) && io(wire::string16, d.text);
     }
+    static constexpr bool kFieldsCoverAllMembers = true;
     VORNACLE_FIELD_RECORD(SoulEmoteData)
 };
 VORNACLE_DESCRIBE(SoulEmoteData, sender, sender_name, text)
@@ -176,6 +180,7 @@ struct ServerMessageData {
     static bool fields(Io& io, Self& d) {
         return io(wire::string16, d.message) && io(wire::u32, d.chat_type);
     }
+    static constexpr bool kFieldsCoverAllMembers = true;
     VORNACLE_FIELD_RECORD(ServerMessageData)
 };
 VORNACLE_DESCRIBE(ServerMessageData, message, chat_type)

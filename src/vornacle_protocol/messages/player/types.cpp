@@ -5,11 +5,13 @@
 namespace vornacle_protocol {
 namespace {
 
-// Reads one u32 word into each field, or none when the bytes are short.
+// Reads one u32 word into each field, the length checked once; false, with nothing
+// read, when the bytes are short.
 template <class... Fields>
 bool read_words(Reader& r, Fields&... fields) {
-    if (r.remaining() < 4 * sizeof...(Fields)) return false;
-    ((fields = *r.scalar<std::uint32_t>()), ...);
+    const std::uint8_t* at = r.take(4 * sizeof...(Fields));
+    if (at == nullptr) return false;
+    ((fields = detail::load<std::uint32_t>(at), at += 4), ...);
     return true;
 }
 
@@ -21,10 +23,8 @@ void write_words(Writer& w, Words... words) {
 }  // namespace
 
 void UpdateAttribute::pack_fields(Writer& w) const { write_words(w, attribute, ranks, start, xp); }
-std::optional<UpdateAttribute> UpdateAttribute::unpack_fields(Reader& r) {
-    UpdateAttribute u;
-    if (!read_words(r, u.attribute, u.ranks, u.start, u.xp)) return std::nullopt;
-    return u;
+bool UpdateAttribute::unpack_fields_into(Reader& r, UpdateAttribute& out) {
+    return read_words(r, out.attribute, out.ranks, out.start, out.xp);
 }
 
 void UpdateSkill::pack_fields(Writer& w) const {
@@ -35,36 +35,33 @@ void UpdateSkill::pack_fields(Writer& w) const {
     w.scalar(last_used);
 }
 
-std::optional<UpdateSkill> UpdateSkill::unpack_fields(Reader& r) {
-    if (r.remaining() < 32) return std::nullopt;
-    UpdateSkill u;
-    u.skill = *r.scalar<std::uint32_t>();
-    u.ranks = *r.scalar<std::uint16_t>();
-    u.adjust_pp = *r.scalar<std::uint16_t>();
-    read_words(r, u.status, u.xp, u.init, u.resistance);
-    u.last_used = *r.scalar<double>();
-    return u;
+bool UpdateSkill::unpack_fields_into(Reader& r, UpdateSkill& out) {
+    const std::uint8_t* at = r.take(32);
+    if (at == nullptr) return false;
+    out.skill = detail::load<std::uint32_t>(at);
+    out.ranks = detail::load<std::uint16_t>(at + 4);
+    out.adjust_pp = detail::load<std::uint16_t>(at + 6);
+    out.status = detail::load<std::uint32_t>(at + 8);
+    out.xp = detail::load<std::uint32_t>(at + 12);
+    out.init = detail::load<std::uint32_t>(at + 16);
+    out.resistance = detail::load<std::uint32_t>(at + 20);
+    out.last_used = detail::load<double>(at + 24);
+    return true;
 }
 
 void UpdateSkillLevel::pack_fields(Writer& w) const { write_words(w, skill, ranks); }
-std::optional<UpdateSkillLevel> UpdateSkillLevel::unpack_fields(Reader& r) {
-    UpdateSkillLevel u;
-    if (!read_words(r, u.skill, u.ranks)) return std::nullopt;
-    return u;
+bool UpdateSkillLevel::unpack_fields_into(Reader& r, UpdateSkillLevel& out) {
+    return read_words(r, out.skill, out.ranks);
 }
 
 void UpdateVital::pack_fields(Writer& w) const { write_words(w, vital, ranks, start, xp, current); }
-std::optional<UpdateVital> UpdateVital::unpack_fields(Reader& r) {
-    UpdateVital u;
-    if (!read_words(r, u.vital, u.ranks, u.start, u.xp, u.current)) return std::nullopt;
-    return u;
+bool UpdateVital::unpack_fields_into(Reader& r, UpdateVital& out) {
+    return read_words(r, out.vital, out.ranks, out.start, out.xp, out.current);
 }
 
 void UpdateVitalCurrent::pack_fields(Writer& w) const { write_words(w, vital, current); }
-std::optional<UpdateVitalCurrent> UpdateVitalCurrent::unpack_fields(Reader& r) {
-    UpdateVitalCurrent u;
-    if (!read_words(r, u.vital, u.current)) return std::nullopt;
-    return u;
+bool UpdateVitalCurrent::unpack_fields_into(Reader& r, UpdateVitalCurrent& out) {
+    return read_words(r, out.vital, out.current);
 }
 
 void PlayerCreateData::pack(Writer& w) const { w.write(guid); }

@@ -30,7 +30,7 @@ struct UpdateAttribute {
     std::uint32_t xp = 0;
 
     void pack_fields(Writer& w) const;
-    static std::optional<UpdateAttribute> unpack_fields(Reader& r);
+    static bool unpack_fields_into(Reader& r, UpdateAttribute& out);
     friend bool operator==(const UpdateAttribute&, const UpdateAttribute&) = default;
 };
 VORNACLE_DESCRIBE(UpdateAttribute, sequence, object_guid, attribute, ranks, start, xp)
@@ -49,7 +49,7 @@ struct UpdateSkill {
     double last_used = 0;
 
     void pack_fields(Writer& w) const;
-    static std::optional<UpdateSkill> unpack_fields(Reader& r);
+    static bool unpack_fields_into(Reader& r, UpdateSkill& out);
     friend bool operator==(const UpdateSkill&, const UpdateSkill&) = default;
 };
 VORNACLE_DESCRIBE(UpdateSkill, sequence, object_guid, skill, ranks, adjust_pp, status, xp, init, resistance, last_used)
@@ -61,7 +61,7 @@ struct UpdateSkillLevel {
     std::uint32_t ranks = 0;
 
     void pack_fields(Writer& w) const;
-    static std::optional<UpdateSkillLevel> unpack_fields(Reader& r);
+    static bool unpack_fields_into(Reader& r, UpdateSkillLevel& out);
     friend bool operator==(const UpdateSkillLevel&, const UpdateSkillLevel&) = default;
 };
 VORNACLE_DESCRIBE(UpdateSkillLevel, sequence, guid, skill, ranks)
@@ -76,7 +76,7 @@ struct UpdateVital {
     std::uint32_t current = 0;
 
     void pack_fields(Writer& w) const;
-    static std::optional<UpdateVital> unpack_fields(Reader& r);
+    static bool unpack_fields_into(Reader& r, UpdateVital& out);
     friend bool operator==(const UpdateVital&, const UpdateVital&) = default;
 };
 VORNACLE_DESCRIBE(UpdateVital, sequence, object_guid, vital, ranks, start, xp, current)
@@ -89,7 +89,7 @@ struct UpdateVitalCurrent {
     std::uint32_t current = 0;
 
     void pack_fields(Writer& w) const;
-    static std::optional<UpdateVitalCurrent> unpack_fields(Reader& r);
+    static bool unpack_fields_into(Reader& r, UpdateVitalCurrent& out);
     friend bool operator==(const UpdateVitalCurrent&, const UpdateVitalCurrent&) = default;
 };
 VORNACLE_DESCRIBE(UpdateVitalCurrent, sequence, object_guid, vital, current)
@@ -104,10 +104,12 @@ inline constexpr auto stat_object_id = &T::object_guid;
 template <>
 inline constexpr auto stat_object_id<UpdateSkillLevel> = &UpdateSkillLevel::guid;
 
+// `unpack_fields_into` reads the fields after `sequence` and the object id into the record
+// where it lives: a stat update is read with no record returned and copied.
 template <class T>
-concept StatUpdateRecord = requires(const T& u, Writer& w, Reader& r) {
+concept StatUpdateRecord = requires(const T& u, T& out, Writer& w, Reader& r) {
     u.pack_fields(w);
-    { T::unpack_fields(r) } -> std::same_as<std::optional<T>>;
+    { T::unpack_fields_into(r, out) } -> std::same_as<bool>;
     { u.sequence } -> std::convertible_to<std::uint8_t>;
 };
 
@@ -133,19 +135,15 @@ struct StatUpdateIn {
     // Decodes straight into the record where it lives; on failure `out` is valid but
     // unspecified, and the cursor may have moved.
     static bool unpack_into(Reader& r, T& out) {
-        const auto sequence = r.scalar<std::uint8_t>();
-        if (!sequence) return false;
-        std::optional<Guid> object_id;
+        if (!Codec<std::uint8_t>::unpack_into(r, out.sequence)) return false;
         if constexpr (Form == StatForm::Public) {
-            object_id = r.read<Guid>();
-            if (!object_id) return false;
+            Guid object_id;
+            if (!Codec<Guid>::unpack_into(r, object_id)) return false;
+            out.*stat_object_id<T> = object_id;
+        } else {
+            out.*stat_object_id<T> = std::nullopt;
         }
-        auto update = T::unpack_fields(r);
-        if (!update) return false;
-        out = std::move(*update);
-        out.sequence = *sequence;
-        out.*stat_object_id<T> = object_id;
-        return true;
+        return T::unpack_fields_into(r, out);
     }
 
     friend bool operator==(const StatUpdateIn&, const StatUpdateIn&) = default;
