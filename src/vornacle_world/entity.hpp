@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "vornacle_common/boxed_optional.hpp"
 #include "vornacle_common/dense_map.hpp"
 #include "vornacle_common/describe.hpp"
 #include "vornacle_common/guid.hpp"
@@ -70,7 +71,6 @@ struct Entity {
     std::optional<std::uint32_t> icon_id;
     std::optional<Guid> parent_id;
     std::optional<float> health_fraction;
-    std::optional<EntityMotionSnapshot> motion;
     std::uint32_t object_description_flags = 0;
     std::uint32_t weenie_flags = 0;
     std::uint32_t weenie_flags2 = 0;
@@ -85,6 +85,8 @@ struct Entity {
     std::uint16_t visual_desc_sequence = 0;
     std::uint16_t instance_sequence = 0;
     bool autonomous_movement = false;
+    // The last motion reported; out of line, as most objects never report one.
+    vornacle_common::BoxedOptional<EntityMotionSnapshot> motion;
     // Identification results and book pages, allocated on the first write through a
     // non-const entity; read them through a const one.
     vornacle_protocol::Boxed<EntityDetails> details;

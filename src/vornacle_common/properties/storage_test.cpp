@@ -4,6 +4,7 @@
 
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -229,6 +230,53 @@ TEST(CommonProperties, TablesSharingOneArenaKeepTheirEntriesThroughCopiesAndMove
         expect_same(props, mirror, step);
         if (HasFailure()) return;
     }
+}
+
+// A vector finds its arena from its own address: only an arena lying behind it in the same
+// object serves it; given one elsewhere it keeps its entries on the heap, and they stay right.
+template <bool kArenaFirst>
+struct Placed;
+template <>
+struct Placed<true> {
+    TableArena arena;
+    ArenaVector<std::pair<int, int>> table{&arena};
+};
+template <>
+struct Placed<false> {
+    ArenaVector<std::pair<int, int>> table{&arena};
+    TableArena arena;
+};
+
+template <class P>
+bool entries_in_arena(const P& p) {
+    const auto* at = reinterpret_cast<const std::byte*>(p.table.begin());
+    const auto* arena = reinterpret_cast<const std::byte*>(&p.arena);
+    return at >= arena && at < arena + sizeof(TableArena);
+}
+
+TEST(CommonProperties, ArenaVectorsUseOnlyAnArenaBehindThem) {
+    Placed<true> behind;
+    Placed<false> ahead;
+    for (int i = 0; i < 3; ++i) {
+        behind.table.push_back({i, i * 10});
+        ahead.table.push_back({i, i * 10});
+    }
+    EXPECT_TRUE(entries_in_arena(behind));
+    EXPECT_FALSE(entries_in_arena(ahead));
+    EXPECT_EQ(behind.table, ahead.table);
+
+    // Past the arena's room the entries move to the heap, and come back once emptied.
+    for (int i = 3; i < 64; ++i) behind.table.push_back({i, i * 10});
+    EXPECT_FALSE(entries_in_arena(behind));
+    EXPECT_EQ(behind.table.size(), 64u);
+    EXPECT_EQ(behind.table.back(), (std::pair{63, 630}));
+    behind.table.release();
+    behind.arena.reset();
+    behind.table.push_back({1, 1});
+    EXPECT_TRUE(entries_in_arena(behind));
+
+    ArenaVector<std::pair<int, int>> loose;
+    EXPECT_THROW(loose.reserve(loose.max_size() + 1), std::length_error);
 }
 
 }  // namespace

@@ -10,14 +10,18 @@
 // The arena only hands out: room a table leaves is reused only once every table of the
 // store is emptied and the arena reset (see `WorldObjectProperties`). A vector's arena is
 // where it lives and stays with it: copies and moves carry entries, never the arena.
+//
+// A vector finds its arena by how far behind it the arena lies, so an arena serves only
+// vectors placed after it in the same object (as a store's tables are), within
+// `ArenaVector::kMaxArenaDistance` bytes; a vector given one further away uses the heap.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -25,8 +29,10 @@ namespace vornacle_common {
 
 class TableArena {
 public:
-    // Room for a typical object's tables: its name, a dozen flags, a few ints and ids.
-    static constexpr std::size_t kBytes = 192;
+    // Room for a typical object's tables: its name, a dozen flags, a few ints and ids (168
+    // bytes for an object as a create describes it). A table's first block is 32 bytes, so
+    // more room would hold no further table.
+    static constexpr std::size_t kBytes = 176;
     // Every block is a whole number of these, so blocks of any entry type follow each
     // other without padding, and a store moved into a fresh arena always fits.
     static constexpr std::size_t kUnit = 8;
@@ -54,9 +60,6 @@ public:
         top_ += static_cast<std::uint32_t>(to - from);
         return true;
     }
-    bool holds(const void* p) const {
-        return std::less_equal<const void*>{}(bytes_, p) && std::less<const void*>{}(p, bytes_ + kBytes);
-    }
     // Takes everything back; only when no vector keeps entries here.
     void reset() { top_ = 0; }
 
@@ -66,7 +69,8 @@ private:
 };
 
 // A vector whose storage comes from a `TableArena` while it has room, else from the heap.
-// The subset of std::vector a FlatMap needs; iterators are pointers.
+// The subset of std::vector a FlatMap needs; iterators are pointers. Its header is 16
+// bytes (an object keeps seven): the arena is found from the vector's own address.
 template <class T>
 class ArenaVector {
     static_assert(alignof(T) <= TableArena::kUnit);
@@ -77,8 +81,11 @@ public:
     using iterator = T*;
     using const_iterator = const T*;
 
+    // How far an arena may lie behind the vectors it serves.
+    static constexpr std::size_t kMaxArenaDistance = 127 * TableArena::kUnit;
+
     ArenaVector() = default;
-    explicit ArenaVector(TableArena* arena) : arena_(arena) {}
+    explicit ArenaVector(TableArena* arena) : room_(back_to(arena) << kCapacityBits) {}
     ArenaVector(const ArenaVector& other) { assign_from(other); }
     ArenaVector(ArenaVector&& other) { take_from(std::move(other)); }
     ArenaVector& operator=(const ArenaVector& other) {
@@ -99,18 +106,19 @@ public:
     void take_from(ArenaVector&& other) {
         if (other.data_ != nullptr && !other.in_arena()) {
             release();
-            data_ = std::exchange(other.data_, nullptr);
+            set_block(other.data_, other.capacity(), false);
             size_ = std::exchange(other.size_, 0);
-            capacity_ = std::exchange(other.capacity_, 0);
+            other.set_block(nullptr, 0, false);
             return;
         }
-        replace_entries(std::move(other), other.capacity_);
+        replace_entries(std::move(other), other.capacity());
         other.clear();
     }
 
     size_type size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    size_type capacity() const { return capacity_; }
+    size_type capacity() const { return room_ & kMaxCapacity; }
+    static constexpr size_type max_size() { return kMaxCapacity; }
     iterator begin() { return data_; }
     iterator end() { return data_ + size_; }
     const_iterator begin() const { return data_; }
@@ -119,7 +127,7 @@ public:
     const T& back() const { return data_[size_ - 1]; }
 
     void reserve(size_type n) {
-        if (n > capacity_) reallocate(n);
+        if (n > capacity()) reallocate(n);
     }
     void clear() {
         truncate(0);
@@ -128,9 +136,8 @@ public:
     // Destroys every entry and lets go of the room: a heap block goes back to the heap.
     void release() {
         clear();
-        if (data_ != nullptr && !in_arena()) std::allocator<T>{}.deallocate(data_, capacity_);
-        data_ = nullptr;
-        capacity_ = 0;
+        if (data_ != nullptr && !in_arena()) std::allocator<T>{}.deallocate(data_, capacity());
+        set_block(nullptr, 0, false);
     }
     void push_back(T value) { emplace(end(), std::move(value)); }
     iterator insert(const_iterator at, T value) { return emplace(at, std::move(value)); }
@@ -138,7 +145,7 @@ public:
     iterator emplace(const_iterator at, Args&&... args) {
         const auto index = static_cast<std::size_t>(at - data_);
         T value(std::forward<Args>(args)...);
-        if (size_ == capacity_) reallocate(std::max<std::size_t>(capacity_ * 2, kFirstCapacity));
+        if (size_ == capacity()) reallocate(std::max<std::size_t>(capacity() * 2, kFirstCapacity));
         if (index == size_) {
             ::new (static_cast<void*>(data_ + size_)) T(std::move(value));
         } else {
@@ -170,14 +177,45 @@ private:
     // blocks behind.
     static constexpr std::size_t kFirstCapacity = std::max<std::size_t>(1, 32 / sizeof(T));
 
-    bool in_arena() const { return arena_ != nullptr && arena_->holds(data_); }
+    // `room_`: the capacity, the arena's distance (see `back_to`) and whether the entries
+    // are in the arena.
+    static constexpr unsigned kCapacityBits = 24;
+    static constexpr std::size_t kMaxCapacity = (std::size_t{1} << kCapacityBits) - 1;
+    static constexpr std::uint32_t kBackMask = 0x7Fu << kCapacityBits;
+    static constexpr std::uint32_t kInArena = 0x80000000u;
+
+    // The arena's distance behind `this` in units, 0 when there is none or it lies elsewhere.
+    // For the tables of a store, a constant the compiler folds.
+    std::uint32_t back_to(const TableArena* arena) const {
+        if (arena == nullptr) return 0;
+        const std::ptrdiff_t back = reinterpret_cast<const std::byte*>(this) - reinterpret_cast<const std::byte*>(arena);
+        if (back <= 0 || back > static_cast<std::ptrdiff_t>(kMaxArenaDistance) || back % TableArena::kUnit != 0) return 0;
+        return static_cast<std::uint32_t>(back / TableArena::kUnit);
+    }
+    TableArena* arena() const {
+        const std::uint32_t back = (room_ & kBackMask) >> kCapacityBits;
+        if (back == 0) return nullptr;
+        return reinterpret_cast<TableArena*>(reinterpret_cast<std::uintptr_t>(this) - back * TableArena::kUnit);
+    }
+    bool in_arena() const { return (room_ & kInArena) != 0; }
+    void set_capacity(std::size_t n) {
+        room_ = (room_ & ~static_cast<std::uint32_t>(kMaxCapacity)) | static_cast<std::uint32_t>(n);
+    }
+    // The entries' room: `capacity` entries at `data`, in the arena or on the heap.
+    void set_block(T* data, std::size_t capacity, bool in_arena) {
+        data_ = data;
+        room_ = (room_ & kBackMask) | (in_arena ? kInArena : 0) | static_cast<std::uint32_t>(capacity);
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] static void too_many() {
+        throw std::length_error("ArenaVector: too many entries");
+    }
 
     // Makes this vector's entries `other`'s, copied from an lvalue and moved from an rvalue,
     // into this vector's room when it is enough, else into new room for `room` entries.
     template <class Other>
     void replace_entries(Other&& other, std::size_t room) {
         constexpr bool kMove = !std::is_lvalue_reference_v<Other>;
-        if (other.size_ > capacity_) {
+        if (other.size_ > capacity()) {
             release();
             reallocate(room);
         }
@@ -200,24 +238,24 @@ private:
     // Moves the entries to room for `n`: the arena's last block grown in place, a new
     // arena block, or the heap.
     void reallocate(std::size_t n) {
-        if (data_ != nullptr && in_arena() && arena_->extend(data_, capacity_ * sizeof(T), n * sizeof(T))) {
-            capacity_ = static_cast<std::uint32_t>(n);
+        if (n > kMaxCapacity) too_many();
+        TableArena* const arena = this->arena();
+        if (in_arena() && arena->extend(data_, capacity() * sizeof(T), n * sizeof(T))) {
+            set_capacity(n);
             return;
         }
-        void* block = arena_ != nullptr ? arena_->take(n * sizeof(T)) : nullptr;
+        void* block = arena != nullptr ? arena->take(n * sizeof(T)) : nullptr;
         T* moved = block != nullptr ? static_cast<T*>(block) : std::allocator<T>{}.allocate(n);
         std::uninitialized_move(data_, data_ + size_, moved);
         const std::uint32_t size = size_;
         release();
-        data_ = moved;
+        set_block(moved, n, block != nullptr);
         size_ = size;
-        capacity_ = static_cast<std::uint32_t>(n);
     }
 
-    TableArena* arena_ = nullptr;
     T* data_ = nullptr;
     std::uint32_t size_ = 0;
-    std::uint32_t capacity_ = 0;
+    std::uint32_t room_ = 0;  // see kCapacityBits
 };
 
 }  // namespace vornacle_common

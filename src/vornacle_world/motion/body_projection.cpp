@@ -44,7 +44,7 @@ std::optional<spatial::SolveBodyInput> WorldState::resolve_body_projection_input
     const bool body_drives = body != nullptr && (body->mode != RuntimeBodyMode::AuthoritativeOnly || entity == nullptr);
     const Vector3 velocity = body_drives ? body->velocity : entity->velocity;
     const Vector3 omega = body_drives ? body->omega : entity->omega;
-    const std::optional<EntityMotionSnapshot>& motion =
+    const vornacle_common::BoxedOptional<EntityMotionSnapshot>& motion =
         entity != nullptr && entity->motion ? entity->motion : (body != nullptr ? body->motion_snapshot : entity->motion);
 
     const auto velocity_basis = [&]() -> std::optional<SolveProjectionBasis> {

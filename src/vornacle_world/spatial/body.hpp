@@ -9,6 +9,7 @@
 #include <optional>
 #include <variant>
 
+#include "vornacle_common/boxed_optional.hpp"
 #include "vornacle_common/describe.hpp"
 #include "vornacle_common/guid.hpp"
 #include "vornacle_common/math.hpp"
@@ -88,7 +89,7 @@ struct RuntimeBody {
     std::optional<WorldPosition> authoritative_pose;  // the last pose adopted from the server
     Vector3 velocity;
     Vector3 omega;
-    std::optional<EntityMotionSnapshot> motion_snapshot;
+    vornacle_common::BoxedOptional<EntityMotionSnapshot> motion_snapshot;  // most bodies have none
     RuntimeBodyMode mode = RuntimeBodyMode::AuthoritativeOnly;
     SpatialContact contact = SpatialContact::Unknown;
     // When the server's word last changed the body (a reconcile or a forced reset).
