@@ -188,8 +188,12 @@ private:
     // For the tables of a store, a constant the compiler folds.
     std::uint32_t back_to(const TableArena* arena) const {
         if (arena == nullptr) return 0;
-        const std::ptrdiff_t back = reinterpret_cast<const std::byte*>(this) - reinterpret_cast<const std::byte*>(arena);
-        if (back <= 0 || back > static_cast<std::ptrdiff_t>(kMaxArenaDistance) || back % TableArena::kUnit != 0) return 0;
+        // As integers: an arena elsewhere is another object, which pointers may not be subtracted from.
+        const auto at = reinterpret_cast<std::uintptr_t>(this);
+        const auto from = reinterpret_cast<std::uintptr_t>(arena);
+        if (at <= from) return 0;
+        const std::uintptr_t back = at - from;
+        if (back > kMaxArenaDistance || back % TableArena::kUnit != 0) return 0;
         return static_cast<std::uint32_t>(back / TableArena::kUnit);
     }
     TableArena* arena() const {
