@@ -189,6 +189,21 @@ TEST(ProtocolGameMessage, EventHeaderCopiesAreFilledOnReadAndNeverWritten) {
     EXPECT_EQ(record.sequence, 9u);
 }
 
+// Decodes each payload of `stream` in turn into `reused` and checks it against a fresh
+// decode of the same bytes: the same outcome, the same cursor, the same message.
+void expect_decodes_into_like_fresh(const std::vector<Bytes>& stream, GameMessage& reused) {
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        Reader fresh_reader(stream[i]);
+        const auto fresh = GameMessage::unpack(fresh_reader);
+        Reader r(stream[i]);
+        ASSERT_EQ(GameMessage::unpack_into(r, reused), fresh.has_value()) << i;
+        EXPECT_EQ(r.cursor(), fresh_reader.cursor()) << i;
+        if (fresh) {
+            EXPECT_EQ(reused, *fresh) << i;
+        }
+    }
+}
+
 // One message reused for a whole stream must hold exactly what a fresh decode gives,
 // whatever the kind it held before: nothing of an earlier message may linger.
 TEST(ProtocolGameMessage, DecodingIntoAReusedMessageMatchesAFreshDecode) {
@@ -233,16 +248,7 @@ TEST(ProtocolGameMessage, DecodingIntoAReusedMessageMatchesAFreshDecode) {
         to_bytes(GameMessage{GameMessage::UpdatePosition{moving}}), to_bytes(GameMessage{GameMessage::UpdatePosition{still}}),
     };
     GameMessage reused;
-    for (std::size_t i = 0; i < stream.size(); ++i) {
-        Reader fresh_reader(stream[i]);
-        const auto fresh = GameMessage::unpack(fresh_reader);
-        Reader r(stream[i]);
-        ASSERT_EQ(GameMessage::unpack_into(r, reused), fresh.has_value()) << i;
-        EXPECT_EQ(r.cursor(), fresh_reader.cursor()) << i;
-        if (fresh) {
-            EXPECT_EQ(reused, *fresh) << i;
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(expect_decodes_into_like_fresh(stream, reused));
 }
 
 // A message of the kind the reused one holds is read over it: its texts keep their storage
@@ -268,16 +274,7 @@ TEST(ProtocolGameMessage, ChatReadOverChatOfItsKindKeepsStorageAndNothingElse) {
         emote(0x80001004, "Al", ""),
     };
     GameMessage reused;
-    for (std::size_t i = 0; i < stream.size(); ++i) {
-        Reader fresh_reader(stream[i]);
-        const auto fresh = GameMessage::unpack(fresh_reader);
-        Reader r(stream[i]);
-        ASSERT_EQ(GameMessage::unpack_into(r, reused), fresh.has_value()) << i;
-        EXPECT_EQ(r.cursor(), fresh_reader.cursor()) << i;
-        if (fresh) {
-            EXPECT_EQ(reused, *fresh) << i;
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(expect_decodes_into_like_fresh(stream, reused));
 
     Reader first(stream[0]);
     ASSERT_TRUE(GameMessage::unpack_into(first, reused));
