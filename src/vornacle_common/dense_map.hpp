@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -60,16 +61,19 @@ public:
         ++size_;
         return {&cell.value, true};
     }
-    // Removes the key; false when absent.
-    bool erase(const Key& key) {
-        if (cells_.empty()) return false;
+    // Removes the key and returns its value; none when absent.
+    std::optional<Value> take(const Key& key) {
+        if (cells_.empty()) return std::nullopt;
         const std::size_t cell = locate(key);
-        if (!cells_[cell].used) return false;
+        if (!cells_[cell].used) return std::nullopt;
+        std::optional<Value> value(std::move(cells_[cell].value));
         erase_cell(cell);
         --size_;
         if (cells_.size() > kMinCells && size_ * 8 < cells_.size()) resize(cells_.size() / 2);
-        return true;
+        return value;
     }
+    // Removes the key; false when absent.
+    bool erase(const Key& key) { return take(key).has_value(); }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     // Calls f(key, value) for every entry, in table order.
@@ -189,9 +193,9 @@ public:
     Value& operator[](const Key& key) { return try_emplace(key).first->second; }
 
     std::size_t erase(const Key& key) {
-        const std::uint32_t* slot = index_.find(key);
+        const std::optional<std::uint32_t> slot = index_.take(key);
         if (!slot) return 0;
-        erase(entries_.cbegin() + *slot);
+        fill_hole(*slot);
         return 1;
     }
     void erase(const_iterator it) {

@@ -85,9 +85,9 @@ T from_word(W w) {
 // An encoding says how one field travels: `put` writes a value, `get` reads one or
 // yields none. An encoding of bounded width also has `store(at, value)`, which writes the
 // value at `at` and returns where the next one goes, and `kMaxSize<T>`, the most bytes it
-// stores for a field of type T: a field list stores it with no call into the writer. `kWritesAbsent`: whether an absent selected field is written (as its
-// `absent` value) or left out. `kLenient`: whether a failed read leaves the field
-// absent and lets reading go on.
+// stores for a field of type T: a field list stores it with no call into the writer.
+// `kWritesAbsent`: whether an absent selected field is written (as its `absent` value) or
+// left out. `kLenient`: whether a failed read leaves the field absent and lets reading go on.
 
 // A number of wire type W. The field may be an integer, a bool (0 or 1, true when not
 // zero), a Guid or a flag set of any width, or a float for a float wire type.

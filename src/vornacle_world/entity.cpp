@@ -237,9 +237,9 @@ void EntityManager::insert(Entity&& entity) {
 }
 
 std::optional<Entity> EntityManager::remove(Guid guid) {
-    const std::uint32_t slot = find_slot(guid);
-    if (slot == kNoSlot) return std::nullopt;
-    index_.erase(guid);
+    const std::optional<std::uint32_t> taken = index_.take(guid);
+    if (!taken) return std::nullopt;
+    const std::uint32_t slot = *taken;
     Slot& s = slot_at(slot);
     unlink(guid, s.links);
     s.links = Links{};
