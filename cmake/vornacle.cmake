@@ -3,10 +3,15 @@
 #   *.cpp            the library (minus *_test.cpp and testing/)
 #   *_test.cpp       the component's tests, one OBJECT library linked into the runner
 #   testing/*.cpp    fixtures and builders, linked only into tests
+# With VORNACLE_UNITY each target compiles its sources in batches of UNITY_BATCH (tests
+# in batches of UNITY_TEST_BATCH): the headers are parsed once a batch rather than once
+# a file. A batch is one translation unit, so names in a source's anonymous namespace
+# must not clash with another source's in the same target. The batch sizes keep each
+# batch's compile under 1.5 GB.
 set_property(GLOBAL PROPERTY VORNACLE_TEST_OBJECTS "")
 
 function(vornacle_component name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LIBS;INCLUDES;DEFINES;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY_BATCH;UNITY_TEST_BATCH" "DEPS;LIBS;INCLUDES;DEFINES" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(lib_sources "")
   set(test_sources "")
@@ -19,8 +24,12 @@ function(vornacle_component name)
   endforeach()
 
   string(REPLACE "vornacle_" "" short ${name})
-  # Headers heavy enough to dominate a translation unit are precompiled once per target.
-  set(pch <fmt/format.h> <spdlog/spdlog.h> ${ARG_PCH})
+  if(NOT ARG_UNITY_BATCH)
+    set(ARG_UNITY_BATCH 8)
+  endif()
+  if(NOT ARG_UNITY_TEST_BATCH)
+    set(ARG_UNITY_TEST_BATCH 8)
+  endif()
   if(lib_sources)
     add_library(${name} STATIC ${lib_sources})
     set(scope PUBLIC)
@@ -32,16 +41,15 @@ function(vornacle_component name)
   target_compile_definitions(${name} ${scope} ${ARG_DEFINES})
   target_link_libraries(${name} ${scope} ${ARG_DEPS} ${ARG_LIBS})
   add_library(vornacle::${short} ALIAS ${name})
-  if(lib_sources AND VORNACLE_PCH)
-    target_precompile_headers(${name} PRIVATE ${pch})
+  if(lib_sources)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${VORNACLE_UNITY} UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_BATCH})
   endif()
 
   if(VORNACLE_TESTS AND test_sources)
     add_library(${name}_tests OBJECT ${test_sources})
     target_link_libraries(${name}_tests PUBLIC ${name} GTest::gtest GTest::gmock)
-    if(VORNACLE_PCH)
-      target_precompile_headers(${name}_tests PRIVATE ${pch} <gtest/gtest.h> <gmock/gmock.h>)
-    endif()
+    set_target_properties(${name}_tests PROPERTIES
+      UNITY_BUILD ${VORNACLE_UNITY} UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_TEST_BATCH})
     set_property(GLOBAL APPEND PROPERTY VORNACLE_TEST_OBJECTS ${name}_tests)
   endif()
 endfunction()
