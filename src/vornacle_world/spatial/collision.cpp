@@ -36,10 +36,12 @@ Planar normalized_or_zero(Planar v) {
     return {v.x / length, v.y / length};
 }
 
-// The step of `d` taken up to t' (backed off from t) with the remainder slid along `n`.
+// The step of `d` taken up to t' (backed off from t) with the remainder slid along `n`. Summed
+// left to right, the part taken and the remainder first: in single precision another grouping
+// moves the result by a few units in the last place.
 Vector3 slide_after_contact(Planar d, float t_prime, Planar n, float z) {
     const Planar remaining = d * (1.0f - t_prime);
-    const Planar result = d * t_prime + (remaining - n * remaining.dot(n));
+    const Planar result = (d * t_prime + remaining) - n * remaining.dot(n);
     return {result.x, result.y, z};
 }
 
