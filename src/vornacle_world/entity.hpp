@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -173,6 +174,8 @@ public:
             return before;
         }
         friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.slot_ == b.slot_; }
+        // Earlier in the walk is less.
+        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.slot_ <=> b.slot_; }
 
     private:
         friend class EntityManager;
@@ -192,6 +195,12 @@ public:
         return Handle(this, slot, entity_at(slot));
     }
     bool contains(Guid guid) const { return find_slot(guid) != kNoSlot; }
+    // The guid's place in the walk, end() when unknown: entities gathered through another
+    // index sort into walk order by it.
+    const_iterator find(Guid guid) const {
+        const std::uint32_t slot = find_slot(guid);
+        return slot == kNoSlot ? end() : const_iterator(this, slot);
+    }
     // Starts loading the guid's index cell, which `prefetch` then reads.
     void prefetch_index(Guid guid) const { index_.prefetch(guid); }
     // Starts loading the guid's slot for a write soon after; reads its index cell now.

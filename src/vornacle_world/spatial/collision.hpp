@@ -21,7 +21,10 @@ struct EntityObstacle {
     float x = 0;
     float y = 0;
     float radius = 0;
+
+    friend bool operator==(const EntityObstacle&, const EntityObstacle&) = default;
 };
+VORNACLE_DESCRIBE(EntityObstacle, x, y, radius)
 
 // Where a ray enters a box: the fraction of the step and the face's outward axis normal.
 struct RayEntry {

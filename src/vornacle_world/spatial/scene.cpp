@@ -14,6 +14,8 @@ namespace {
 // Landblock key of a cell id: its x and y indices, bits 31-16.
 constexpr std::uint32_t landblock_key(std::uint32_t cell) { return cell >> 16; }
 
+using vornacle_common::kLandblockSize;
+
 constexpr float kDoorMargin = 10.0f;
 
 float distance(Vector3 a, Vector3 b) { return (a - b).length(); }
@@ -91,6 +93,12 @@ void SpatialScene::drop_left_listing(std::uint32_t cell, Guid guid) {
 
 void SpatialScene::update_entity(Guid guid, std::uint32_t previous_cell, const WorldPosition& position) {
     const std::uint32_t cell = position.landblock_id;
+    // A coordinate that is not a finite number is never within reach of anything.
+    const float x = position.coords.x;
+    const float y = position.coords.y;
+    if (cell != 0 && std::isfinite(x) && std::isfinite(y)) {
+        overhang_ = std::max({overhang_, -x, x - kLandblockSize, -y, y - kLandblockSize});
+    }
     auto [located, inserted] = located_.try_emplace(guid, Located{cell, 0});
     const std::uint32_t old_cell = inserted ? 0 : located->cell;
 
@@ -190,6 +198,41 @@ void SpatialScene::get_entities_in_range(const WorldPosition& pose, float range,
     // By guid, so whatever is built from the list (obstacles, simulated bodies) comes out the
     // same on every run.
     std::sort(found.begin(), found.end());
+}
+
+void SpatialScene::get_entities_within_reach(float x, float y, float reach, std::vector<Guid>& found) const {
+    found.clear();
+    if (!(reach > 0.0f) || !std::isfinite(x) || !std::isfinite(y) || landblock_index_.empty()) return;
+    const float reach_squared = reach * reach;
+    auto consider = [&](const LandblockEntry& entry) {
+        const float dx = global_x(entry.position) - x;
+        const float dy = global_y(entry.position) - y;
+        if (dx * dx + dy * dy < reach_squared) found.push_back(entry.guid);
+    };
+
+    // The landblocks whose square, grown by the overhang, meets the reach around the point;
+    // one unit more covers the rounding of the entries' global coordinates.
+    const double grow = static_cast<double>(reach) + overhang_ + 1.0;
+    const auto first = [&](float at) { return std::clamp(std::floor((at - grow) / kLandblockSize), 0.0, 255.0); };
+    const auto last = [&](float at) { return std::clamp(std::floor((at + grow) / kLandblockSize), 0.0, 255.0); };
+    const auto x0 = static_cast<int>(first(x));
+    const auto x1 = static_cast<int>(last(x));
+    const auto y0 = static_cast<int>(first(y));
+    const auto y1 = static_cast<int>(last(y));
+    // Wider than the populated landblocks are many: read them all instead.
+    if (static_cast<std::size_t>(x1 - x0 + 1) * static_cast<std::size_t>(y1 - y0 + 1) >= landblock_index_.size()) {
+        for (const auto& [key, entries] : landblock_index_) {
+            for (const LandblockEntry& entry : entries) consider(entry);
+        }
+        return;
+    }
+    for (int lx = x0; lx <= x1; ++lx) {
+        for (int ly = y0; ly <= y1; ++ly) {
+            auto it = landblock_index_.find(static_cast<std::uint32_t>((lx << 8) | ly));
+            if (it == landblock_index_.end()) continue;
+            for (const LandblockEntry& entry : it->second) consider(entry);
+        }
+    }
 }
 
 // --- cell geometry ---

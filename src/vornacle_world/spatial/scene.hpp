@@ -65,6 +65,11 @@ public:
     std::vector<Guid> get_entities_in_range(const WorldPosition& pose, float range) const;
     // The same, into `found` (emptied first), whose buffer a caller can keep.
     void get_entities_in_range(const WorldPosition& pose, float range, std::vector<Guid>& found) const;
+    // Guids whose stored position's global x-y lies strictly within `reach` of the global
+    // point (x, y), height ignored: dx * dx + dy * dy < reach * reach in single precision.
+    // Into `found` (emptied first) in no set order; entities out of the world (cell 0) are
+    // never found.
+    void get_entities_within_reach(float x, float y, float reach, std::vector<Guid>& found) const;
 
     // --- cell geometry ---
     // The cell containing `position`: an outdoor id recomputed from the coordinates, an indoor
@@ -131,6 +136,9 @@ private:
     // the neighbour lookup reads, so it finds entities of every cell of a landblock.
     vornacle_common::DenseMap<std::uint32_t, std::vector<LandblockEntry>> landblock_index_;
     std::vector<LandblockEntry> unplaced_;  // the entities stored in cell 0
+    // How far any entry ever stored in a landblock lay outside its landblock's square (local
+    // x or y outside [0, 192], as indoor cells may): a reach query walks that much further.
+    float overhang_ = 0.0f;
     vornacle_common::FlatHashMap<Guid, Located> located_;
     BodyMap bodies_;
     std::unordered_map<std::uint32_t, std::vector<BuildingCollider>> buildings_;

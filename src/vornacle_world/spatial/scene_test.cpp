@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -69,6 +70,33 @@ TEST(WorldSpatialScene, RangeQueryReachesTheLandblocksAtTheWorldsEdge) {
     const std::vector<Guid> all{Guid{1}, Guid{2}, Guid{3}};
     EXPECT_EQ(scene.get_entities_in_range(at(0x01050001, 2, 20), 96.0f), all);
     EXPECT_EQ(scene.get_entities_in_range(at(0x00050001, 150, 20), 96.0f), all);
+}
+
+TEST(WorldSpatialScene, ReachQueryTestsGlobalXYStrictlyWhereverTheEntryIsStored) {
+    SpatialScene scene = make_scene();
+    const float gx = 169 * 192.0f + 190;  // landblock (0xA9, 0xB4), local (190, 100)
+    const float gy = 180 * 192.0f + 100;
+    const Guid west{1}, high{2}, east{3}, at_reach{4}, stored_far{5}, out_of_world{6}, beyond{7};
+    scene.update_entity(west, 0, at(0xA9B40040, 189, 100));
+    scene.update_entity(high, 0, at(0xA9B40105, 190, 101, 500));  // height does not count
+    scene.update_entity(east, 0, at(0xAAB40001, 1, 100));         // 3 east, in the next landblock
+    scene.update_entity(at_reach, 0, at(0xA9B40040, 187, 96));    // exactly 5 away
+    // Stored two landblocks west with local x past its landblock: its point is 1 west of the pose.
+    scene.update_entity(stored_far, 0, at(0xA7B40105, 2 * 192.0f + 191, 100));
+    scene.update_entity(out_of_world, 0, at(0, gx, gy));
+    scene.update_entity(beyond, 0, at(0xAAB40001, 5, 100));  // 7 east
+
+    std::vector<Guid> found{Guid{99}};
+    scene.get_entities_within_reach(gx, gy, 5.0f, found);
+    EXPECT_THAT(found, UnorderedElementsAre(west, high, east, stored_far));
+    scene.get_entities_within_reach(gx, gy, std::numeric_limits<float>::infinity(), found);
+    EXPECT_THAT(found, UnorderedElementsAre(west, high, east, at_reach, stored_far, beyond));
+    for (const float reach : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        scene.get_entities_within_reach(gx, gy, reach, found);
+        EXPECT_TRUE(found.empty()) << reach;
+    }
+    scene.get_entities_within_reach(std::numeric_limits<float>::quiet_NaN(), gy, 5.0f, found);
+    EXPECT_TRUE(found.empty());
 }
 
 TEST(WorldSpatialScene, UpdateMovesTheEntityAndRemoveForgetsIt) {

@@ -8,6 +8,7 @@
 
 #include "vornacle_common/log.hpp"
 #include "vornacle_common/properties/object.hpp"
+#include "vornacle_core/client/movement/local_drive.hpp"
 #include "vornacle_core/client/movement/system.hpp"
 #include "vornacle_world/spatial/collision.hpp"
 #include "vornacle_world/world_state.hpp"
@@ -16,6 +17,7 @@ namespace vornacle_core::client {
 
 namespace {
 
+using vornacle_common::Guid;
 using vornacle_common::Quaternion;
 using vornacle_common::Vector3;
 using vornacle_common::WorldPosition;
@@ -116,24 +118,7 @@ Vector3 clamp_against_structure(const spatial::SpatialScene& scene, const WorldP
 
 // Shortens the planar step by the solid entities within its reach.
 Vector3 clamp_against_entities(const WorldState& world, const WorldPosition& pose, Vector3 d) {
-    const float reach = d.length() + kBodyRadius + kEntitySearchMargin;
-    const float gx = spatial::global_x(pose);
-    const float gy = spatial::global_y(pose);
-    constexpr std::uint32_t kPassThrough = std::uint32_t{vornacle_common::PhysicsState::ETHEREAL} |
-                                           std::uint32_t{vornacle_common::PhysicsState::IGNORE_COLLISIONS};
-    std::vector<spatial::EntityObstacle> obstacles;
-    for (const auto& [guid, entity] : world.entities) {
-        // Objects outside the world (cell 0) have no place to stand in the way.
-        if (guid == world.player.guid || entity.position.landblock_id == 0) continue;
-        if ((entity.physics_state & kPassThrough) != 0) continue;
-        const float ex = spatial::global_x(entity.position);
-        const float ey = spatial::global_y(entity.position);
-        const float dx = ex - gx;
-        const float dy = ey - gy;
-        if (dx * dx + dy * dy < reach * reach) {
-            obstacles.push_back({ex, ey, world.entity_collision_radius(entity)});
-        }
-    }
+    const auto obstacles = entity_obstacles_within_reach(world, pose, d.length() + kBodyRadius + kEntitySearchMargin);
     if (obstacles.empty()) return d;
     return spatial::clamp_delta_against_entities(obstacles, pose, d, kBodyRadius);
 }
@@ -178,6 +163,31 @@ void settle_on_ground(const WorldState& world, vornacle_world::PlayerState& play
 }
 
 }  // namespace
+
+// The scene finds what is near; the walk order of the world's entities then decides which of
+// equally near obstacles comes first.
+std::vector<spatial::EntityObstacle> entity_obstacles_within_reach(const WorldState& world, const WorldPosition& pose,
+                                                                  float reach) {
+    std::vector<Guid> near;
+    world.spatial.get_entities_within_reach(spatial::global_x(pose), spatial::global_y(pose), reach, near);
+    std::vector<vornacle_world::EntityManager::const_iterator> found;
+    for (Guid guid : near) {
+        if (guid == world.player.guid) continue;
+        if (auto it = world.entities.find(guid); it != world.entities.end()) found.push_back(it);
+    }
+    std::sort(found.begin(), found.end());
+
+    constexpr std::uint32_t kPassThrough = std::uint32_t{vornacle_common::PhysicsState::ETHEREAL} |
+                                           std::uint32_t{vornacle_common::PhysicsState::IGNORE_COLLISIONS};
+    std::vector<spatial::EntityObstacle> obstacles;
+    for (const auto& it : found) {
+        const vornacle_world::Entity& entity = (*it).second;
+        if ((entity.physics_state & kPassThrough) != 0) continue;
+        obstacles.push_back({spatial::global_x(entity.position), spatial::global_y(entity.position),
+                             world.entity_collision_radius(entity)});
+    }
+    return obstacles;
+}
 
 std::optional<spatial::LocalDriveControl> MovementSystem::current_local_drive_control(
     const WorldState& world, std::chrono::nanoseconds dt) const {

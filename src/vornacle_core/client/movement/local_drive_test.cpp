@@ -1,9 +1,14 @@
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "vornacle_common/properties/object.hpp"
 #include "vornacle_common/testing/log_capture.hpp"
+#include "vornacle_core/client/movement/local_drive.hpp"
 #include "vornacle_core/client/movement/system.hpp"
 #include "vornacle_core/client/testing/local_player.hpp"
 #include "vornacle_world/world_state.hpp"
@@ -17,6 +22,7 @@ using vornacle_common::kPi;
 using vornacle_common::Quaternion;
 using vornacle_common::Vector3;
 using vornacle_common::WorldPosition;
+using vornacle_world::spatial::EntityObstacle;
 using vornacle_world::spatial::LocalDriveControl;
 using vornacle_world::spatial::LocalDriveGait;
 using vornacle_world::spatial::SolveProjectionBasis;
@@ -229,6 +235,117 @@ TEST(CoreLocalDrive, SolidEntitiesStopAManualStepAndPassableOnesDoNot) {
             EXPECT_NEAR(y, 11.35f, 1e-3f) << c.physics_state;
         }
     }
+}
+
+// The reference: every entity of the world walked in turn, each tested by the obstacle rule.
+std::vector<EntityObstacle> obstacles_by_full_walk(const vornacle_world::WorldState& world, const WorldPosition& pose,
+                                                   float reach) {
+    using vornacle_common::PhysicsState;
+    using vornacle_world::spatial::global_x;
+    using vornacle_world::spatial::global_y;
+    constexpr std::uint32_t kPassThrough =
+        std::uint32_t{PhysicsState::ETHEREAL} | std::uint32_t{PhysicsState::IGNORE_COLLISIONS};
+    const float gx = global_x(pose);
+    const float gy = global_y(pose);
+    std::vector<EntityObstacle> obstacles;
+    for (const auto& [guid, entity] : world.entities) {
+        if (guid == world.player.guid || entity.position.landblock_id == 0) continue;
+        if ((entity.physics_state & kPassThrough) != 0) continue;
+        const float ex = global_x(entity.position);
+        const float ey = global_y(entity.position);
+        const float dx = ex - gx;
+        const float dy = ey - gy;
+        if (dx * dx + dy * dy < reach * reach) obstacles.push_back({ex, ey, world.entity_collision_radius(entity)});
+    }
+    return obstacles;
+}
+
+// The outdoor position of a global point, in the landblock holding it.
+WorldPosition outdoors_at(float gx, float gy) {
+    const auto lx = static_cast<std::uint32_t>(gx / 192);
+    const auto ly = static_cast<std::uint32_t>(gy / 192);
+    return WorldPosition::normalize_outdoor_cell(
+        {lx << 24 | ly << 16 | 1u, {gx - 192.0f * static_cast<float>(lx), gy - 192.0f * static_cast<float>(ly), 0}, {}});
+}
+
+// A player west of the corner of four landblocks amid a crowd on a grid of 0.75 units, so many
+// stand equally far from a point and some exactly at a reach; the player stands between two rows.
+// The crowd is added in shuffled guid order, thinned and refilled, so the world's walk follows
+// neither guids nor landblocks. Some stand in a landblock other than the one holding their point,
+// with local coordinates outside it (as an indoor cell's may be), some pass through, some are out
+// of the world, and their heights differ.
+vornacle_world::WorldState crowded_corner(WorldPosition& start) {
+    using vornacle_common::PhysicsState;
+    constexpr float kCornerX = 192.0f * 0x13;
+    constexpr float kCornerY = 192.0f * 0x35;
+    constexpr float kStartX = kCornerX - 6.0f;
+    constexpr float kStartY = kCornerY - 0.375f;
+    start = outdoors_at(kStartX, kStartY);
+    start.rotation = Quaternion::from_heading(kPi);  // facing +x
+    auto world = world_with_local_player(start);
+    world.setup_collision_radii[0x02000007] = 0.75f;
+
+    std::mt19937 rng(5);
+    std::vector<std::uint32_t> crowd;
+    for (std::uint32_t n = 0; n < 900; ++n) {
+        if (rng() % 5 < 2) crowd.push_back(n);
+    }
+    std::ranges::shuffle(crowd, rng);
+    auto add = [&](std::uint32_t n) {
+        const float gx = kCornerX - 11.25f + 0.75f * static_cast<float>(n % 30);
+        const float gy = kCornerY - 11.25f + 0.75f * static_cast<float>(n / 30);
+        if (std::fabs(gx - kStartX) < 1.0f && std::fabs(gy - kStartY) < 1.0f) return;  // room to start
+        WorldPosition at = outdoors_at(gx, gy);
+        if (n % 23 == 0) at = {0x11350105, {gx - 192.0f * 0x11, gy - 192.0f * 0x35, 0}, {}};
+        if (n % 29 == 0) at.landblock_id = 0;
+        at.coords.z = static_cast<float>(n % 7) * 10.0f;
+        auto entity = vornacle_world::Entity::make(Guid{0x80000000 + n}, "Crowd", at);
+        if (n % 11 == 0) entity.physics_state = PhysicsState::ETHEREAL;
+        if (n % 13 == 0) entity.physics_state = PhysicsState::IGNORE_COLLISIONS;
+        if (n % 17 == 0) entity.setup_id = 0x02000007;
+        world.add_entity(std::move(entity));
+    };
+    for (std::uint32_t n : crowd) {
+        if (n % 3 == 0) add(n);
+    }
+    for (std::uint32_t n : crowd) {
+        if (n % 9 == 0) (void)world.remove_entity(Guid{0x80000000 + n});
+    }
+    for (std::uint32_t n : crowd) {
+        if (n % 3 != 0) add(n);
+    }
+    return world;
+}
+
+TEST(CoreLocalDrive, ObstaclesFromTheSceneAreThoseOfAFullWalkInItsOrder) {
+    WorldPosition start;
+    auto world = crowded_corner(start);
+
+    // Around points on the grid and between them, at a step's reach and at reaches the grid
+    // meets exactly.
+    for (const float reach : {0.75f, 2.25f, 2.85f, 3.75f}) {
+        for (float dx = 0.0f; dx <= 7.5f; dx += 0.375f) {
+            for (float dy = -1.5f; dy <= 1.5f; dy += 0.375f) {
+                WorldPosition pose = start;
+                pose.coords.x += dx;
+                pose.coords.y += dy;
+                pose = WorldPosition::rebucket_outdoor_landblock(pose);
+                ASSERT_EQ(entity_obstacles_within_reach(world, pose, reach), obstacles_by_full_walk(world, pose, reach))
+                    << reach << " " << dx << " " << dy;
+            }
+        }
+    }
+
+    // A run through the crowd and across the landblock edge, step by step.
+    auto movement = manual({Gait::Run, Locomotion::Forward, std::nullopt, std::nullopt});
+    constexpr float kReach = 0.45f + 0.4f + 2.0f;
+    for (int i = 0; i < 30; ++i) {
+        const WorldPosition pose = runtime_pose(world);
+        ASSERT_EQ(entity_obstacles_within_reach(world, pose, kReach), obstacles_by_full_walk(world, pose, kReach)) << i;
+        movement.advance_local_pose_for_manual_drive(world, 100ms);
+    }
+    // The crowd slowed it: unhindered it would have run 13.5.
+    EXPECT_LT(vornacle_world::spatial::global_x(runtime_pose(world)) - vornacle_world::spatial::global_x(start), 13.0f);
 }
 
 TEST(CoreLocalDrive, IndoorBoxHoldsTheBodyAndItsFloorLiftsIt) {
