@@ -93,7 +93,8 @@ void SpatialScene::drop_left_listing(std::uint32_t cell, Guid guid) {
 
 void SpatialScene::update_entity(Guid guid, std::uint32_t previous_cell, const WorldPosition& position) {
     const std::uint32_t cell = position.landblock_id;
-    // A coordinate that is not a finite number is never within reach of anything.
+    // How far the entry lies outside its landblock's square; one with a coordinate that is not
+    // a finite number is never within reach, so it does not count.
     const float x = position.coords.x;
     const float y = position.coords.y;
     if (cell != 0 && std::isfinite(x) && std::isfinite(y)) {

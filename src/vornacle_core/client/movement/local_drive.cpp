@@ -171,6 +171,7 @@ std::vector<spatial::EntityObstacle> entity_obstacles_within_reach(const WorldSt
     std::vector<Guid> near;
     world.spatial.get_entities_within_reach(spatial::global_x(pose), spatial::global_y(pose), reach, near);
     std::vector<vornacle_world::EntityManager::const_iterator> found;
+    found.reserve(near.size());
     for (Guid guid : near) {
         if (guid == world.player.guid) continue;
         if (auto it = world.entities.find(guid); it != world.entities.end()) found.push_back(it);
@@ -180,6 +181,7 @@ std::vector<spatial::EntityObstacle> entity_obstacles_within_reach(const WorldSt
     constexpr std::uint32_t kPassThrough = std::uint32_t{vornacle_common::PhysicsState::ETHEREAL} |
                                            std::uint32_t{vornacle_common::PhysicsState::IGNORE_COLLISIONS};
     std::vector<spatial::EntityObstacle> obstacles;
+    obstacles.reserve(found.size());
     for (const auto& it : found) {
         const vornacle_world::Entity& entity = (*it).second;
         if ((entity.physics_state & kPassThrough) != 0) continue;
