@@ -2,9 +2,16 @@
 // MoveToState alone. A held drive is sent once and then deduplicated, so the steady tick
 // is measured as it runs (with its heartbeat once a second of tick time) and once more with
 // the deduplication defeated, so every tick sends the state.
+//
+// One manual drive step of a running player among a few neighbours, in worlds of 1,000 and
+// 100,000 objects at ten per landblock (the world grows, the player's surroundings do not),
+// beside the same step in a world that holds only the player and those neighbours.
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
+#include <random>
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -12,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include "vornacle_core/client/movement/system.hpp"
+#include "vornacle_core/client/testing/local_player.hpp"
 #include "vornacle_session/session/session.hpp"
 #include "vornacle_world/world_state.hpp"
 
@@ -93,5 +101,66 @@ void BM_SendMoveToStateAlone(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(session.bytes_out));
 }
 BENCHMARK(BM_SendMoveToStateAlone);
+
+// The player runs east from the middle of a square of landblocks holding `objects` at ten per
+// landblock, with six neighbours about it, one of them close enough ahead to stop the step.
+constexpr std::size_t kPerLandblock = 10;
+
+std::uint32_t square_side(std::size_t objects) {
+    return std::max<std::uint32_t>(
+        1, static_cast<std::uint32_t>(std::ceil(std::sqrt(static_cast<double>(objects / kPerLandblock)))));
+}
+
+vornacle_common::WorldPosition outdoor(std::uint32_t lx, std::uint32_t ly, float x, float y) {
+    return vornacle_common::WorldPosition::normalize_outdoor_cell(
+        {lx << 24 | ly << 16 | 1u, {x, y, 0}, vornacle_common::Quaternion::from_heading(vornacle_common::kPi)});
+}
+
+struct DriveWorld {
+    std::uint32_t side;
+    vornacle_common::WorldPosition start;
+    WorldState world;
+
+    explicit DriveWorld(std::size_t objects)
+        : side(square_side(objects)),
+          start(outdoor(1 + side / 2, 1 + side / 2, 96, 96)),
+          world(vornacle_core::client::testing::world_with_local_player(start)) {
+        std::uint32_t guid = 0x80000000;
+        auto add = [&](const vornacle_common::WorldPosition& at) {
+            world.add_entity(vornacle_world::Entity::make(vornacle_common::Guid{guid++}, "Object", at));
+        };
+        const float around[][2] = {{0.85f, 0}, {1.5f, 1.5f}, {1.5f, -1.5f}, {-1.5f, 1.5f}, {0, 2}, {-2, 0}};
+        for (const auto& [dx, dy] : around) add(outdoor(1 + side / 2, 1 + side / 2, 96 + dx, 96 + dy));
+        std::mt19937 rng(19);
+        std::uniform_real_distribution<float> local(0.0f, 191.9f);
+        for (std::size_t i = 0; i < objects; ++i) {
+            const auto block = static_cast<std::uint32_t>(i / kPerLandblock);
+            add(outdoor(1 + block % side, 1 + block / side, local(rng), local(rng)));
+        }
+    }
+};
+
+void manual_steps(benchmark::State& state, std::size_t objects) {
+    DriveWorld drive(objects);
+    MovementSystem movement;
+    movement.active_drive = vornacle_core::client::ActiveDriveState{
+        std::nullopt, {vornacle_core::client::ActiveDriveIntent::Manual{kRunForward}}};
+    const std::size_t before = bench::allocations.load();
+    for (auto _ : state) {
+        (void)drive.world.set_local_player_runtime_pose(drive.start);
+        movement.advance_local_pose_for_manual_drive(drive.world, 16ms);
+    }
+    const auto moved = drive.world.local_player_runtime_pose()->coords - drive.start.coords;
+    if (!(moved.x > 0.0f && moved.x < 0.07f)) state.SkipWithError("the step was not stopped by its neighbour");
+    state.counters["allocs/step"] =
+        static_cast<double>(bench::allocations.load() - before) / static_cast<double>(state.iterations());
+}
+
+void BM_ManualDriveStep(benchmark::State& state) { manual_steps(state, static_cast<std::size_t>(state.range(0))); }
+BENCHMARK(BM_ManualDriveStep)->Arg(1'000)->Arg(100'000);
+
+// Baseline: the same step with only its neighbours in the world.
+void BM_ManualDriveStepNeighboursOnly(benchmark::State& state) { manual_steps(state, 0); }
+BENCHMARK(BM_ManualDriveStepNeighboursOnly);
 
 }  // namespace
