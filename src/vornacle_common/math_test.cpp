@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_common/testing/float_values.hpp"
+
 namespace vornacle_common {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using vornacle_common::testing::kNaN;
 
 TEST(CommonMath, QuaternionHeadingReadsOnlyWAndZ) {
     EXPECT_EQ(Quaternion({1, 0, 0, 0}).to_heading(), 1.5707964f);

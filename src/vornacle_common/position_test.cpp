@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_common/testing/float_values.hpp"
+
 namespace vornacle_common {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using vornacle_common::testing::kNaN;
 
 WorldPosition at(std::uint32_t id, float x, float y, float z = 0) { return {id, {x, y, z}, {1, 0, 0, 0}}; }
 
