@@ -242,7 +242,7 @@ TEST(ProtocolFields, ListRunnerWritesWhatTheWriterWritesFieldByField) {
         for (std::size_t prefix : {0, 1, 2, 3}) {
             for (int copies : {1, 5}) {
                 for (bool in_record : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << "flags " << value->flags << ", prefix " << prefix << ", copies "
+                    SCOPED_TRACE(::testing::Message() << "flags " << value->flags << ", prefix " << prefix << ", copies "
                                                     << copies << ", in a record " << in_record);
                     const Bytes runner = write_lists(*value, prefix, copies, in_record, false);
                     EXPECT_EQ(runner, write_lists(*value, prefix, copies, in_record, true));

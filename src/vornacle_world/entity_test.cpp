@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/shared.hpp"
+
 #include "vornacle_world/world_state.hpp"
 
 namespace vornacle_world {
@@ -15,7 +17,7 @@ namespace proto = vornacle_protocol;
 using vornacle_common::PropertyInstanceId;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr Guid kPlayer{0x50000001};
+using vornacle_world::testing::kPlayer;
 constexpr Guid kItem{0x70000001};
 constexpr std::uint32_t kNoStance = 0x8000013D;
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/shared.hpp"
+
 #include "vornacle_world/world_state.hpp"
 
 namespace vornacle_world {
@@ -14,7 +16,7 @@ using vornacle_common::PropertyInt;
 using vornacle_common::PropertyUpdate;
 using vornacle_common::to_repr;
 
-constexpr Guid kPlayer{0x50000001};
+using vornacle_world::testing::kPlayer;
 constexpr Guid kPack{0x80000010};
 constexpr Guid kPouch{0x80000011};
 constexpr Guid kGem{0x80000012};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/shared.hpp"
+
 #include "vornacle_common/testing/log_capture.hpp"
 #include "vornacle_world/world_state.hpp"
 
@@ -19,17 +21,13 @@ using vornacle_protocol::PositionPack;
 using vornacle_protocol::ServerAutonomousPositionData;
 using vornacle_protocol::UpdatePositionFlag;
 
-constexpr Guid kPlayer{0x50000001};
-constexpr Guid kNpc{0x80000002};
-constexpr std::uint32_t kCell = 0xA9B40019;
+using vornacle_world::testing::kPlayer;
+using vornacle_world::testing::kNpc;
+using vornacle_world::testing::kCell;
 
-std::vector<std::string> kinds(const WorldEvents& events) {
-    std::vector<std::string> out;
-    for (const auto& e : events) out.emplace_back(e.kind_name());
-    return out;
-}
+using vornacle_world::testing::kinds;
 
-WorldPosition at(std::uint32_t cell, float x, float y = 20) { return {cell, {x, y, 0}, {1, 0, 0, 0}}; }
+WorldPosition placed_at(std::uint32_t cell, float x, float y = 20) { return {cell, {x, y, 0}, {1, 0, 0, 0}}; }
 
 // A world with the player and one other object placed in the same cell.
 struct WorldPositions : ::testing::Test {
@@ -40,7 +38,7 @@ struct WorldPositions : ::testing::Test {
         for (Guid guid : {kPlayer, kNpc}) {
             Entity e;
             e.guid = guid;
-            e.position = at(kCell, 10);
+            e.position = placed_at(kCell, 10);
             world.add_entity(e);
         }
     }
@@ -67,7 +65,7 @@ TEST_F(WorldPositions, PackStalenessAndSyncMode) {
         npc().teleport_sequence = c.stored_teleport;
         npc().force_position_sequence = c.stored_force;
         PositionPack pack;
-        pack.pos = at(kCell, 30);
+        pack.pos = placed_at(kCell, 30);
         pack.teleport_sequence = c.teleport;
         pack.force_position_sequence = c.force;
         WorldEvents events;
@@ -75,7 +73,7 @@ TEST_F(WorldPositions, PackStalenessAndSyncMode) {
         EXPECT_EQ(kinds(events), c.events) << c.stored_teleport << "/" << c.stored_force << " <- " << c.teleport << "/"
                                           << c.force;
         EXPECT_EQ(npc().position.coords.x, c.events.empty() ? 10.0f : 30.0f);
-        npc().position = at(kCell, 10);
+        npc().position = placed_at(kCell, 10);
     }
 }
 
@@ -83,7 +81,7 @@ TEST_F(WorldPositions, ForcedPackResetsTheBodySuspendedAtTheNewPose) {
     npc().velocity = {1, 0, 0};
     world.spatial.body_mut(SpatialBodyId::entity(kNpc))->contact = SpatialContact::Grounded;
     PositionPack pack;
-    pack.pos = at(kCell, 40);
+    pack.pos = placed_at(kCell, 40);
     pack.force_position_sequence = 3;
     WorldEvents events;
     ASSERT_TRUE(world.apply_entity_position_pack(kNpc, pack, events));
@@ -103,7 +101,7 @@ TEST_F(WorldPositions, ForcedPackResetsTheBodySuspendedAtTheNewPose) {
 TEST_F(WorldPositions, GroundedPackWithoutVelocityStopsAMovingObject) {
     PositionPack pack;
     pack.flags = UpdatePositionFlag::IS_GROUNDED;
-    pack.pos = at(kCell, 12);
+    pack.pos = placed_at(kCell, 12);
     WorldEvents standing;
     world.apply_entity_position_pack(kNpc, pack, standing);
     EXPECT_EQ(kinds(standing), (std::vector<std::string>{"RuntimeBodyChanged", "EntityPositionUpdated"}));
@@ -126,7 +124,7 @@ TEST_F(WorldPositions, GroundedPackWithoutVelocityStopsAMovingObject) {
 
 TEST_F(WorldPositions, PositionOutOfTheWorldDropsTheBodyButStillReportsIt) {
     WorldEvents events;
-    ASSERT_TRUE(world.apply_public_position_update(kNpc, 1, at(0, 0), events));
+    ASSERT_TRUE(world.apply_public_position_update(kNpc, 1, placed_at(0, 0), events));
     EXPECT_EQ(kinds(events), (std::vector<std::string>{"RuntimeBodyChanged", "EntityPositionUpdated"}));
     EXPECT_EQ(npc_body(), nullptr);
     EXPECT_TRUE(world.spatial.get_nearby_entities(kCell).count(kPlayer));
@@ -134,7 +132,7 @@ TEST_F(WorldPositions, PositionOutOfTheWorldDropsTheBodyButStillReportsIt) {
 }
 
 TEST_F(WorldPositions, PlayerPositionNeedsAGuidAndKeepsAFiniteRotation) {
-    WorldPosition garbled = at(kCell, 50);
+    WorldPosition garbled = placed_at(kCell, 50);
     garbled.rotation = {std::numeric_limits<float>::quiet_NaN(), 0, 0, 1};
     WorldEvents events = world.set_player_position(garbled);
     ASSERT_EQ(kinds(events), (std::vector<std::string>{"RuntimeBodyChanged", "EntityPositionUpdated"}));
@@ -143,19 +141,19 @@ TEST_F(WorldPositions, PlayerPositionNeedsAGuidAndKeepsAFiniteRotation) {
     EXPECT_EQ(events[0], (WorldEvent{WorldEvent::RuntimeBodyChanged{SpatialBodyId::local_player(kPlayer)}}));
 
     world.player.guid = Guid{};
-    EXPECT_TRUE(world.set_player_position(at(kCell, 60)).empty());
+    EXPECT_TRUE(world.set_player_position(placed_at(kCell, 60)).empty());
     EXPECT_TRUE(world.set_player_vector({1, 0, 0}, {}).empty());
 }
 
 TEST_F(WorldPositions, OtherPositionTypesGoToThePlayersPositionMap) {
     WorldEvents events;
-    world.apply_private_position_update(3, at(kCell, 70), events);
-    EXPECT_TRUE(world.apply_public_position_update(kNpc, 4, at(kCell, 71), events));  // not the player: ignored
-    EXPECT_TRUE(world.apply_public_position_update(kPlayer, 5, at(kCell, 72), events));
+    world.apply_private_position_update(3, placed_at(kCell, 70), events);
+    EXPECT_TRUE(world.apply_public_position_update(kNpc, 4, placed_at(kCell, 71), events));  // not the player: ignored
+    EXPECT_TRUE(world.apply_public_position_update(kPlayer, 5, placed_at(kCell, 72), events));
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(world.player.positions.size(), 2u);
     EXPECT_EQ(world.player.positions.at(5).coords.x, 72.0f);
-    EXPECT_FALSE(world.apply_public_position_update(Guid{0x1234}, 1, at(kCell, 1), events));
+    EXPECT_FALSE(world.apply_public_position_update(Guid{0x1234}, 1, placed_at(kCell, 1), events));
 }
 
 TEST_F(WorldPositions, AutonomousPositionOfThePlayer) {
@@ -163,7 +161,7 @@ TEST_F(WorldPositions, AutonomousPositionOfThePlayer) {
     world.player.force_position_sequence = 2;
     ServerAutonomousPositionData message;
     message.guid = kPlayer;
-    message.position = at(kCell, 13, 24);
+    message.position = placed_at(kCell, 13, 24);
     message.instance_sequence = 1;
     message.server_control_sequence = 4;
     message.teleport_sequence = 7;
@@ -193,7 +191,7 @@ TEST_F(WorldPositions, AutonomousPositionOfThePlayer) {
 TEST_F(WorldPositions, AutonomousPositionOfAnotherObjectIsAlwaysForced) {
     ServerAutonomousPositionData message;
     message.guid = kNpc;
-    message.position = at(kCell, 15);
+    message.position = placed_at(kCell, 15);
     message.force_position_sequence = 9;
     WorldEvents events;
     ASSERT_TRUE(world.apply_entity_autonomous_position(message, events));
@@ -267,7 +265,7 @@ TEST_F(WorldPositions, GroundedFlagFollowsThePlayersContact) {
 
 TEST_F(WorldPositions, RuntimeAdvanceNeverMovesTheAuthoritativePosition) {
     const WorldPosition server = *world.player_position();
-    EXPECT_EQ(kinds(world.set_local_player_runtime_pose(at(kCell, 90))),
+    EXPECT_EQ(kinds(world.set_local_player_runtime_pose(placed_at(kCell, 90))),
               (std::vector<std::string>{"RuntimeBodyChanged"}));
     EXPECT_EQ(world.local_player_runtime_pose()->coords.x, 90.0f);
     EXPECT_EQ(world.player_position(), server);
@@ -286,7 +284,7 @@ TEST_F(WorldPositions, RuntimeAdvanceNeverMovesTheAuthoritativePosition) {
     for (const auto& c : cases) {
         spatial::SolvedBodyKinematics solved;
         solved.body_id = SpatialBodyId::local_player(kPlayer);
-        solved.pose = at(kCell, 91);
+        solved.pose = placed_at(kCell, 91);
         solved.velocity = c.velocity;
         solved.contact = SpatialContact::Airborne;
         solved.mode = c.hint;
@@ -312,12 +310,12 @@ TEST_F(WorldPositions, BodiesComeBackFromTheEntityWhenMissing) {
     EXPECT_EQ(npc_body()->motion_snapshot, snapshot);
     EXPECT_EQ(world.update_runtime_body_motion_snapshot_for_guid(Guid{0x1234}, snapshot), std::nullopt);
 
-    world.spatial.apply_forced_reposition_reset(SpatialBodyId::ephemeral(4), at(kCell, 1), {});
+    world.spatial.apply_forced_reposition_reset(SpatialBodyId::ephemeral(4), placed_at(kCell, 1), {});
     EXPECT_EQ(world.runtime_body_views().size(), 3u);
     using Repositioned = spatial::SpatialBodyEvent::Repositioned;
-    EXPECT_TRUE(world.apply_spatial_body_event({Repositioned{SpatialBodyId::ephemeral(4), at(kCell, 2)}}).empty());
-    EXPECT_EQ(world.apply_spatial_body_event({Repositioned{SpatialBodyId::entity(kNpc), at(kCell, 3)}}).back(),
-              (WorldEvent{WorldEvent::ForcedReposition{kNpc, at(kCell, 3), 0}}));
+    EXPECT_TRUE(world.apply_spatial_body_event({Repositioned{SpatialBodyId::ephemeral(4), placed_at(kCell, 2)}}).empty());
+    EXPECT_EQ(world.apply_spatial_body_event({Repositioned{SpatialBodyId::entity(kNpc), placed_at(kCell, 3)}}).back(),
+              (WorldEvent{WorldEvent::ForcedReposition{kNpc, placed_at(kCell, 3), 0}}));
 }
 
 TEST_F(WorldPositions, ARepositionOfAnUnknownObjectMakesNoBodyAndNoEvents) {
@@ -327,7 +325,7 @@ TEST_F(WorldPositions, ARepositionOfAnUnknownObjectMakesNoBodyAndNoEvents) {
     const SpatialBodyId unknown[] = {SpatialBodyId::entity(Guid{0x80000099}),
                                      SpatialBodyId::local_player(Guid{0x50000099})};
     for (const SpatialBodyId id : unknown) {
-        EXPECT_TRUE(world.apply_spatial_body_event({Repositioned{id, at(kCell, 2)}}).empty());
+        EXPECT_TRUE(world.apply_spatial_body_event({Repositioned{id, placed_at(kCell, 2)}}).empty());
         EXPECT_TRUE(world.apply_spatial_body_event({ContactChanged{id, SpatialContact::Grounded}}).empty());
         EXPECT_EQ(world.spatial.body(id), nullptr);
     }
@@ -335,7 +333,7 @@ TEST_F(WorldPositions, ARepositionOfAnUnknownObjectMakesNoBodyAndNoEvents) {
 }
 
 TEST_F(WorldPositions, SuspendAndLeaveTheWorld) {
-    world.set_local_player_runtime_pose(at(kCell, 99));
+    world.set_local_player_runtime_pose(placed_at(kCell, 99));
     const WorldEvents suspended = world.suspend_runtime_bodies(true);
     ASSERT_EQ(suspended, (WorldEvents{WorldEvent{WorldEvent::RuntimeBodiesSuspended{true}}}));
     const auto player = world.runtime_body_view(SpatialBodyId::local_player(kPlayer));

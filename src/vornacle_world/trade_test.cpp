@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/shared.hpp"
+
 #include "vornacle_world/handlers/trade.hpp"
 #include "vornacle_world/world_state.hpp"
 
@@ -10,7 +12,7 @@ using vornacle_common::PropertyInt;
 using vornacle_common::PropertyString;
 using vornacle_protocol::GameEvent;
 
-constexpr Guid kPlayer{0x50000001};
+using vornacle_world::testing::kPlayer;
 constexpr Guid kPartner{0x50000002};
 constexpr Guid kOwnGem{0x80000010};
 constexpr Guid kTheirGem{0x80000011};

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/shared.hpp"
+
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's runtime provides it; g++ ships no header that declares it.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
@@ -24,7 +26,7 @@ using vornacle_common::PropertyInt;
 using vornacle_common::PropertyInt64;
 using vornacle_common::PropertyUpdate;
 
-constexpr Guid kPlayer{0x50000001};
+using vornacle_world::testing::kPlayer;
 
 Entity entity_at(Guid guid, std::uint32_t cell) {
     Entity e;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/shared.hpp"
+
 #include "vornacle_world/world_state.hpp"
 
 namespace vornacle_world::handlers::fellowship {
@@ -11,7 +13,7 @@ using vornacle_protocol::FellowshipMemberData;
 using vornacle_protocol::GameEvent;
 using Activity = vornacle_world::FellowshipActivity;
 
-constexpr Guid kPlayer{0x50000001};
+using vornacle_world::testing::kPlayer;
 constexpr Guid kAlly{0x50000002};
 constexpr Guid kLeader{0x50000009};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/shared.hpp"
+
 #include "vornacle_common/overloaded.hpp"
 #include "vornacle_world/world_state.hpp"
 
@@ -18,17 +20,13 @@ using vornacle_common::PropertyUpdate;
 using vornacle_common::PropertyInstanceId;
 using vornacle_common::PropertyInt;
 
-constexpr Guid kPlayer{0x50000001};
+using vornacle_world::testing::kPlayer;
 constexpr Guid kPack{0x80000010};
 constexpr Guid kGem{0x80000011};
 constexpr Guid kRock{0x80000012};
-constexpr std::uint32_t kCell = 0xA9B40019;
+using vornacle_world::testing::kCell;
 
-std::vector<std::string> kinds(const WorldEvents& events) {
-    std::vector<std::string> out;
-    for (const auto& e : events) out.emplace_back(e.kind_name());
-    return out;
-}
+using vornacle_world::testing::kinds;
 
 struct InventoryWorld {
     WorldState world = WorldState::synthetic();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/shared.hpp"
+
 #include "vornacle_common/overloaded.hpp"
 #include "vornacle_world/world_state.hpp"
 
@@ -16,16 +18,12 @@ namespace {
 namespace proto = vornacle_protocol;
 using Message = proto::GameMessage;
 
-constexpr Guid kPlayer{0x50000001};
-constexpr Guid kNpc{0x80000002};
+using vornacle_world::testing::kPlayer;
+using vornacle_world::testing::kNpc;
 constexpr Guid kTarget{0x80000003};
-constexpr std::uint32_t kCell = 0xA9B40019;
+using vornacle_world::testing::kCell;
 
-std::vector<std::string> kinds(const WorldEvents& events) {
-    std::vector<std::string> out;
-    for (const auto& e : events) out.emplace_back(e.kind_name());
-    return out;
-}
+using vornacle_world::testing::kinds;
 
 WorldPosition at(std::uint32_t cell, float x, float y) { return {cell, {x, y, 0}, {1, 0, 0, 0}}; }
 

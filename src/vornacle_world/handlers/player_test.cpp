@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/shared.hpp"
+
 #include "vornacle_world/world_state.hpp"
 
 namespace vornacle_world {
@@ -14,15 +16,11 @@ namespace proto = vornacle_protocol;
 using Message = proto::GameMessage;
 using spatial::RuntimeBodyMode;
 
-constexpr Guid kPlayer{0x50000001};
-constexpr Guid kNpc{0x80000002};
-constexpr std::uint32_t kCell = 0xA9B40019;
+using vornacle_world::testing::kPlayer;
+using vornacle_world::testing::kNpc;
+using vornacle_world::testing::kCell;
 
-std::vector<std::string> kinds(const WorldEvents& events) {
-    std::vector<std::string> out;
-    for (const auto& e : events) out.emplace_back(e.kind_name());
-    return out;
-}
+using vornacle_world::testing::kinds;
 
 WorldPosition at(float x) { return {kCell, {x, 20, 0}, {1, 0, 0, 0}}; }
 

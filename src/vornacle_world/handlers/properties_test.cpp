@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/shared.hpp"
+
 #include "vornacle_world/world_state.hpp"
 
 namespace vornacle_world {
@@ -16,15 +18,11 @@ using vornacle_common::PropertyInstanceId;
 using vornacle_common::PropertyInt;
 using vornacle_common::PropertyUpdate;
 
-constexpr Guid kPlayer{0x50000001};
+using vornacle_world::testing::kPlayer;
 constexpr Guid kSword{0x80000020};
-constexpr std::uint32_t kCell = 0xA9B40019;
+using vornacle_world::testing::kCell;
 
-std::vector<std::string> kinds(const WorldEvents& events) {
-    std::vector<std::string> out;
-    for (const auto& e : events) out.emplace_back(e.kind_name());
-    return out;
-}
+using vornacle_world::testing::kinds;
 
 template <class Record>
 Record update(Guid guid, std::uint32_t key, decltype(Record::value) value) {

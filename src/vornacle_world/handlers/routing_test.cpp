@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/shared.hpp"
+
 #include "vornacle_world/world_state.hpp"
 
 namespace vornacle_world {
@@ -13,7 +15,7 @@ using vornacle_protocol::GameMessage;
 using vornacle_protocol::MovementEventData;
 using vornacle_protocol::WeenieError;
 
-constexpr Guid kPlayer{0x50000001};
+using vornacle_world::testing::kPlayer;
 
 GameMessage event_message(GameEvent event, Guid target = kPlayer) {
     return GameMessage{GameMessage::GameEvent{GameEventMessage{target, 1, std::move(event)}}};

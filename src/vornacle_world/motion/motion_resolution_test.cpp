@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/shared.hpp"
+
 #include "vornacle_world/motion/errors.hpp"
 #include "vornacle_world/motion/profile.hpp"
 #include "vornacle_world/motion/run_rate.hpp"
@@ -14,7 +16,7 @@ using vornacle_common::PropertyInt;
 using vornacle_common::Vector3;
 using vornacle_dat::file_type::MotionKinematicsTable;
 
-constexpr Guid kPlayer{0x50000001};
+using vornacle_world::testing::kPlayer;
 constexpr std::uint32_t kTable = 0x09000001;
 constexpr std::uint32_t kSetup = 0x02000001;
 constexpr std::uint32_t kStyle = 0x8000003D;

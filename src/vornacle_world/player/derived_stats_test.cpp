@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/shared.hpp"
+
 #include "vornacle_world/player/enchantments.hpp"
 #include "vornacle_world/world_state.hpp"
 
 namespace vornacle_world {
 namespace {
 
-constexpr Guid kPlayer{0x50000001};
+using vornacle_world::testing::kPlayer;
 
 vornacle_protocol::Enchantment ench(std::uint32_t type, std::uint32_t key, float value, std::uint16_t category) {
     vornacle_protocol::Enchantment e;

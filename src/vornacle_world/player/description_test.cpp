@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/shared.hpp"
+
 #include "vornacle_world/world_state.hpp"
 
 namespace vornacle_world {
@@ -8,7 +10,7 @@ namespace {
 using vornacle_common::CharacterOption;
 using vornacle_protocol::PlayerDescriptionEventData;
 
-constexpr Guid kPlayer{0x50000001};
+using vornacle_world::testing::kPlayer;
 
 template <class Kind>
 const Kind* find_event(const WorldEvents& events, std::size_t index = 0) {
@@ -16,7 +18,7 @@ const Kind* find_event(const WorldEvents& events, std::size_t index = 0) {
     return std::get_if<Kind>(&events[index].value);
 }
 
-std::vector<std::string_view> kinds(const WorldEvents& events) {
+std::vector<std::string_view> kind_names(const WorldEvents& events) {
     std::vector<std::string_view> out;
     for (const auto& e : events) out.push_back(e.kind_name());
     return out;
@@ -106,7 +108,7 @@ TEST(WorldPlayerState, PositionFromServerReportsGroundingAndForcedMoves) {
     pack.force_position_sequence = 65535;
     WorldEvents events;
     p.update_position_from_server(pack, events);
-    EXPECT_EQ(kinds(events), (std::vector<std::string_view>{"PlayerGroundedUpdated"}));
+    EXPECT_EQ(kind_names(events), (std::vector<std::string_view>{"PlayerGroundedUpdated"}));
 
     events.clear();
     p.update_position_from_server(pack, events);  // nothing changed
@@ -115,7 +117,7 @@ TEST(WorldPlayerState, PositionFromServerReportsGroundingAndForcedMoves) {
     pack.force_position_sequence = 0;  // wrapped: newer
     pack.flags = vornacle_protocol::UpdatePositionFlag::NONE;
     p.update_position_from_server(pack, events);
-    ASSERT_EQ(kinds(events), (std::vector<std::string_view>{"PlayerGroundedUpdated", "ForcedReposition"}));
+    ASSERT_EQ(kind_names(events), (std::vector<std::string_view>{"PlayerGroundedUpdated", "ForcedReposition"}));
     EXPECT_FALSE(find_event<WorldEvent::PlayerGroundedUpdated>(events)->grounded);
     EXPECT_EQ(*find_event<WorldEvent::ForcedReposition>(events, 1), (WorldEvent::ForcedReposition{kPlayer, pack.pos, 0}));
 }
@@ -156,7 +158,7 @@ TEST(WorldPlayerState, DescriptionCreatesThePlayersEntity) {
     world.player.hydrate_from_player_description(d, *world.xp_table, *world.skill_table);
     WorldEvents events;
     world.apply_player_description_world_state(d, events);
-    ASSERT_EQ(kinds(events), (std::vector<std::string_view>{"PlayerInfoUpdated", "PlayerLevelInfoUpdated"}));
+    ASSERT_EQ(kind_names(events), (std::vector<std::string_view>{"PlayerInfoUpdated", "PlayerLevelInfoUpdated"}));
     const auto& info = *find_event<WorldEvent::PlayerInfoUpdated>(events)->info;
     EXPECT_EQ(info.entity.guid, kPlayer);
     EXPECT_EQ(*info.entity.properties.strings.get(vornacle_common::PropertyString::Name), "Tester");
@@ -176,7 +178,7 @@ TEST(WorldPlayerState, DescriptionCreatesThePlayersEntity) {
     d.guid = Guid{};
     events.clear();
     fresh.apply_player_description_world_state(d, events);
-    EXPECT_EQ(kinds(events), (std::vector<std::string_view>{"PlayerLevelInfoUpdated"}));
+    EXPECT_EQ(kind_names(events), (std::vector<std::string_view>{"PlayerLevelInfoUpdated"}));
 }
 
 TEST(WorldPlayerState, DescribedPositionMovesThePlayersBody) {
@@ -215,7 +217,7 @@ TEST(WorldPlayerState, RoutedDescriptionAndEnchantmentsReportDerivedStats) {
     using vornacle_protocol::GameEvent;
     auto world = WorldState::synthetic();
     auto events = world.handle_message(event_message(GameEvent{GameEvent::PlayerDescription{description()}}));
-    EXPECT_EQ(kinds(events), (std::vector<std::string_view>{"PlayerDerivedStatsUpdated", "PlayerInfoUpdated",
+    EXPECT_EQ(kind_names(events), (std::vector<std::string_view>{"PlayerDerivedStatsUpdated", "PlayerInfoUpdated",
                                                             "PlayerLevelInfoUpdated"}));
     ASSERT_NE(world.entities.get(kPlayer), nullptr);
 
@@ -225,7 +227,7 @@ TEST(WorldPlayerState, RoutedDescriptionAndEnchantmentsReportDerivedStats) {
     e.stat_mod_key = 2;
     e.stat_mod_value = 0.5f;
     events = world.handle_message(event_message(GameEvent{GameEvent::MagicUpdateEnchantment{{kPlayer, 1, e}}}));
-    EXPECT_EQ(kinds(events),
+    EXPECT_EQ(kind_names(events),
               (std::vector<std::string_view>{"PlayerEnchantmentsUpdated", "PlayerDerivedStatsUpdated"}));
     EXPECT_EQ(world.player.vitals.at(1).buffed_maximum, 10u + 12u);  // Endurance 23 when halved, 12 of it for Health
 }

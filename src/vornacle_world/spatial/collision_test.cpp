@@ -8,7 +8,7 @@ namespace vornacle_world::spatial {
 namespace {
 
 // Landblock (0, 0) keeps global and local coordinates equal.
-WorldPosition at(float x, float y, float z = 0.0f) { return {0x00000001, {x, y, z}, {1, 0, 0, 0}}; }
+WorldPosition cell_one_at(float x, float y, float z = 0.0f) { return {0x00000001, {x, y, z}, {1, 0, 0, 0}}; }
 
 void expect_near(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance) << fmt::format("{}", actual);
@@ -45,7 +45,7 @@ TEST(WorldSpatialCollision, RayEntersABoxThroughTheFaceItMeetsFirst) {
 TEST(WorldSpatialCollision, BuildingClampSlidesAlongTheFaceUnlessASecondBoxStops) {
     // A wall face at x = 10 (grown by the radius to 9.6); the step runs diagonally into it.
     const BuildingCollider wall{{{10, -50, -5}, {12, 50, 5}}, true, 1, 1};
-    const WorldPosition pose = at(8, 0);
+    const WorldPosition pose = cell_one_at(8, 0);
     const Vector3 delta{4, 4, 0};
 
     const Vector3 slid = clamp_delta_against_buildings(std::span(&wall, 1), pose, delta, 0.4f);
@@ -74,18 +74,18 @@ TEST(WorldSpatialCollision, BuildingClampSlidesAlongTheFaceUnlessASecondBoxStops
 
 TEST(WorldSpatialCollision, CellInteriorKeepsTheBodyARadiusFromTheWalls) {
     const Aabb room{{0, 0, 0}, {4, 4, 3}};
-    expect_near(clamp_delta_to_cell_interior(at(2, 2, 1), {5, -5, 0.5f}, room, 0.4f), {1.6f, -1.6f, 0.5f});
-    expect_near(clamp_delta_to_cell_interior(at(2, 2), {1, 1, 0}, room, 0.4f), {1, 1, 0});
+    expect_near(clamp_delta_to_cell_interior(cell_one_at(2, 2, 1), {5, -5, 0.5f}, room, 0.4f), {1.6f, -1.6f, 0.5f});
+    expect_near(clamp_delta_to_cell_interior(cell_one_at(2, 2), {1, 1, 0}, room, 0.4f), {1, 1, 0});
     // Too narrow for the body: pinned to the centre.
-    expect_near(clamp_delta_to_cell_interior(at(0.5f, 0.5f), {1, 1, 0}, {{0, 0, 0}, {0.6f, 0.6f, 1}}, 0.4f),
+    expect_near(clamp_delta_to_cell_interior(cell_one_at(0.5f, 0.5f), {1, 1, 0}, {{0, 0, 0}, {0.6f, 0.6f, 1}}, 0.4f),
                 {-0.2f, -0.2f, 0});
-    EXPECT_EQ(clamp_delta_to_cell_interior(at(2, 2), {9, 9, 9}, {{1, 1, 1}, {0, 0, 0}}, 0.4f), (Vector3{9, 9, 9}));
+    EXPECT_EQ(clamp_delta_to_cell_interior(cell_one_at(2, 2), {9, 9, 9}, {{1, 1, 1}, {0, 0, 0}}, 0.4f), (Vector3{9, 9, 9}));
 }
 
 TEST(WorldSpatialCollision, WallsStopTheStepExceptWhereADoorIsOpen) {
     // A vertical wall in the plane x = 5, from y = -10 to 10 and z = 0 to 4, facing -x.
     const Triangle wall[] = {{{5, -10, 0}, {5, 10, 0}, {5, -10, 4}}, {{5, 10, 0}, {5, 10, 4}, {5, -10, 4}}};
-    const WorldPosition pose = at(3, 0);
+    const WorldPosition pose = cell_one_at(3, 0);
     const Vector3 into{4, 2, 0.25f};
 
     const Vector3 clamped = clamp_delta_against_cell_walls_with_exclusions(wall, pose, into, {}, 0.5f, 1.8f);
@@ -97,7 +97,7 @@ TEST(WorldSpatialCollision, WallsStopTheStepExceptWhereADoorIsOpen) {
     const Aabb door{{4, -11, -1}, {6, 11, 5}};  // holds both centroids
     EXPECT_EQ(clamp_delta_against_cell_walls_with_exclusions(wall, pose, into, std::span(&door, 1), 0.5f, 1.8f), into);
     // Above the wall, or walking away from it, nothing stops the step.
-    EXPECT_EQ(clamp_delta_against_cell_walls_with_exclusions(wall, at(3, 0, 4.5f), into, {}, 0.5f, 1.8f), into);
+    EXPECT_EQ(clamp_delta_against_cell_walls_with_exclusions(wall, cell_one_at(3, 0, 4.5f), into, {}, 0.5f, 1.8f), into);
     EXPECT_EQ(clamp_delta_against_cell_walls_with_exclusions(wall, pose, {-4, 2, 0}, {}, 0.5f, 1.8f), (Vector3{-4, 2, 0}));
     // A floor is no wall.
     const Triangle floor[] = {{{0, -10, 0.5f}, {10, -10, 0.5f}, {0, 10, 0.5f}}};
@@ -106,19 +106,19 @@ TEST(WorldSpatialCollision, WallsStopTheStepExceptWhereADoorIsOpen) {
 
 TEST(WorldSpatialCollision, EntitiesBlockTheStepAndLeaveTheSlide) {
     const EntityObstacle ahead{10, 0, 1};
-    const Vector3 approach = clamp_delta_against_entities(std::span(&ahead, 1), at(0, 0), {10, 0, 0.5f}, 0.5f);
+    const Vector3 approach = clamp_delta_against_entities(std::span(&ahead, 1), cell_one_at(0, 0), {10, 0, 0.5f}, 0.5f);
     EXPECT_NEAR(approach.x, 8.5f, 1e-3f);
     EXPECT_LT(approach.x, 8.5f);
     EXPECT_EQ(approach.z, 0.5f);
 
     // Already overlapping: the step stops at its start, only its part along the contact survives.
     const EntityObstacle overlapping{1, 0, 1};
-    expect_near(clamp_delta_against_entities(std::span(&overlapping, 1), at(0, 0), {2, 3, 0}, 0.5f), {0, 3, 0});
-    EXPECT_EQ(clamp_delta_against_entities(std::span(&ahead, 1), at(0, 5), {10, 0, 0}, 0.5f), (Vector3{10, 0, 0}));
-    EXPECT_EQ(clamp_delta_against_entities({}, at(0, 0), {10, 0, 0}, 0.5f), (Vector3{10, 0, 0}));
+    expect_near(clamp_delta_against_entities(std::span(&overlapping, 1), cell_one_at(0, 0), {2, 3, 0}, 0.5f), {0, 3, 0});
+    EXPECT_EQ(clamp_delta_against_entities(std::span(&ahead, 1), cell_one_at(0, 5), {10, 0, 0}, 0.5f), (Vector3{10, 0, 0}));
+    EXPECT_EQ(clamp_delta_against_entities({}, cell_one_at(0, 0), {10, 0, 0}, 0.5f), (Vector3{10, 0, 0}));
     // The nearest of two obstacles wins.
     const EntityObstacle two[] = {ahead, {5, 0, 1}};
-    EXPECT_NEAR(clamp_delta_against_entities(two, at(0, 0), {10, 0, 0}, 0.5f).x, 3.5f, 1e-3f);
+    EXPECT_NEAR(clamp_delta_against_entities(two, cell_one_at(0, 0), {10, 0, 0}, 0.5f).x, 3.5f, 1e-3f);
 }
 
 // After a head-on hit the step taken and the remainder are summed before the slide is taken
@@ -155,7 +155,7 @@ TEST(WorldSpatialCollision, FloorIsTheHighestUpwardFaceAtOrJustAboveThePoint) {
 TEST(WorldSpatialCollision, ATriangleWithACornerThatIsNotANumberIsNeitherWallNorFloor) {
     const float nan = std::nanf("");
     const Triangle broken[] = {{{5, -10, 0}, {5, 10, 0}, {5, -10, nan}}, {{-5, -5, 0}, {5, -5, 0}, {-5, 5, nan}}};
-    EXPECT_EQ(clamp_delta_against_cell_walls_with_exclusions(broken, at(3, 0), {1, 0, 0}, {}, 0.5f, 1.8f),
+    EXPECT_EQ(clamp_delta_against_cell_walls_with_exclusions(broken, cell_one_at(3, 0), {1, 0, 0}, {}, 0.5f, 1.8f),
               (Vector3{1, 0, 0}));
     EXPECT_EQ(highest_floor_z_under(broken, -1.0f, -1.0f, 1.0f), std::nullopt);
     // Beside a sound floor, the broken one does not spoil the answer.

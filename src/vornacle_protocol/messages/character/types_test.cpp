@@ -2,25 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_protocol/testing/records.hpp"
+
 namespace vornacle_protocol {
 namespace {
 
 using Response = CharacterGenerationVerificationResponse;
 
-template <class T>
-void expect_round_trip(const T& record) {
-    const Bytes bytes = to_bytes(record);
-    Reader r(bytes);
-    EXPECT_EQ(r.read<T>(), record) << vornacle_common::debug_string(record);
-    EXPECT_EQ(r.cursor(), bytes.size());
-}
+using vornacle_protocol::testing::expect_round_trip;
 
-Bytes words(std::initializer_list<std::uint32_t> values) {
-    Bytes out;
-    Writer w(out);
-    for (auto v : values) w.scalar(v);
-    return out;
-}
+using vornacle_protocol::testing::words;
 
 CharacterCreateRequestData sample_request() {
     CharacterCreateRequestData request;

@@ -2,16 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_protocol/testing/records.hpp"
+
 namespace vornacle_protocol {
 namespace {
 
-template <class T>
-void expect_round_trip(const T& record) {
-    const Bytes bytes = to_bytes(record);
-    Reader r(bytes);
-    EXPECT_EQ(r.read<T>(), record) << vornacle_common::debug_string(record);
-    EXPECT_EQ(r.cursor(), bytes.size());
-}
+using vornacle_protocol::testing::expect_round_trip;
 
 DefenderNotificationEventData sample_defender() {
     return {"Orc", DamageType::SLASH | DamageType::FIRE, 0.75, 12, DamageLocation::Foot, true,

@@ -5,7 +5,7 @@
 namespace vornacle_protocol {
 namespace {
 
-Enchantment sample_enchantment() {
+Enchantment cast_enchantment() {
     Enchantment e;
     e.spell_id = 0x0102;
     e.layer = 3;
@@ -52,13 +52,13 @@ TEST(ProtocolMagic, HeaderCopiesComeFromTheEnvelopeAndAreNeverWritten) {
     EXPECT_EQ(purge->sequence, 77u);
     EXPECT_TRUE(to_bytes_of(MagicPurgeBadEnchantmentsEventData{Guid{1}, 2}).empty());
 
-    const MagicUpdateEnchantmentEventData update{Guid{0x1234}, 5, sample_enchantment()};
+    const MagicUpdateEnchantmentEventData update{Guid{0x1234}, 5, cast_enchantment()};
     const Bytes bytes = to_bytes_of(update);
-    EXPECT_EQ(bytes, to_bytes(sample_enchantment()));
+    EXPECT_EQ(bytes, to_bytes(cast_enchantment()));
     Reader r(bytes);
     const auto back = MagicUpdateEnchantmentEventData::unpack(r, Guid{0x9999}, 6);
     ASSERT_TRUE(back);
-    EXPECT_EQ(*back, (MagicUpdateEnchantmentEventData{Guid{0x9999}, 6, sample_enchantment()}));
+    EXPECT_EQ(*back, (MagicUpdateEnchantmentEventData{Guid{0x9999}, 6, cast_enchantment()}));
 
     const MagicDispelEnchantmentEventData dispel{Guid{1}, 2, 0x0A0B, 3};
     EXPECT_EQ(to_bytes_of(dispel), (Bytes{0x0B, 0x0A, 3, 0}));
@@ -67,7 +67,7 @@ TEST(ProtocolMagic, HeaderCopiesComeFromTheEnvelopeAndAreNeverWritten) {
     EXPECT_EQ(MagicRemoveEnchantmentEventData::unpack(dr, Guid{7}, 8),
               (MagicRemoveEnchantmentEventData{Guid{7}, 8, 0x0A0B, 3}));
 
-    Enchantment cut = sample_enchantment();
+    Enchantment cut = cast_enchantment();
     MagicUpdateMultipleEnchantmentsEventData many{Guid{1}, 2, {cut, cut}};
     Bytes many_bytes = to_bytes_of(many);
     EXPECT_EQ(many_bytes.size(), 4u + 120u);

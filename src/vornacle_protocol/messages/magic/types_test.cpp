@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "vornacle_protocol/testing/records.hpp"
+
 #include "vornacle_protocol/messages/magic/types.hpp"
 
 namespace vornacle_protocol {
@@ -23,9 +25,7 @@ Enchantment sample_enchantment() {
     return e;
 }
 
-std::uint32_t u32_at(const Bytes& b, std::size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
+using vornacle_protocol::testing::u32_at;
 
 TEST(ProtocolMagic, EnchantmentIs60BytesOr64WithSpellSet) {
     const Enchantment plain = sample_enchantment();

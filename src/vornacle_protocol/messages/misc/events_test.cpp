@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_protocol/testing/records.hpp"
+
 namespace vornacle_protocol {
 namespace {
 
-Bytes words(std::initializer_list<std::uint32_t> values) {
-    Bytes out;
-    Writer w(out);
-    for (auto v : values) w.scalar(v);
-    return out;
-}
+using vornacle_protocol::testing::words;
 
 TEST(ProtocolMisc, ErrorEventsKeepUnnamedCodes) {
     const Bytes too_busy = words({0x1D});

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_protocol/testing/records.hpp"
+
 #include "vornacle_protocol/testing/print.hpp"
 
 namespace vornacle_protocol {
@@ -36,7 +38,7 @@ void expect_body(const ObjectDescriptionData& d, const Bytes& expected) {
 }
 
 // Unpacks bytes that the caller keeps alive.
-std::optional<ObjectDescriptionData> decode(const Bytes& bytes) {
+std::optional<ObjectDescriptionData> decode_description(const Bytes& bytes) {
     Reader r(bytes);
     auto d = r.read<ObjectDescriptionData>();
     if (d) {
@@ -45,11 +47,7 @@ std::optional<ObjectDescriptionData> decode(const Bytes& bytes) {
     return d;
 }
 
-std::uint32_t u32_at(const Bytes& b, std::size_t at) {
-    std::uint32_t v;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
+using vornacle_protocol::testing::u32_at;
 
 TEST(ProtocolObjectDescription, MinimalLayout) {
     const Bytes bytes = to_bytes(minimal(P{}));
@@ -79,7 +77,7 @@ TEST(ProtocolObjectDescription, MovementBytesAndTheAutonomousWord) {
     d.movement_data = Bytes{0xA, 0xB, 0xC};
     d.autonomous_movement = true;
     expect_body(d, (Bytes{3, 0, 0, 0, 0xA, 0xB, 0xC, 1, 0, 0, 0, 0x01, 0, 0, 0x09}));
-    EXPECT_EQ(decode(to_bytes(d)), d);
+    EXPECT_EQ(decode_description(to_bytes(d)), d);
 
     // MOVEMENT takes precedence over ANIMATION_FRAME.
     ObjectDescriptionData both = minimal(P::MOVEMENT | P::ANIMATION_FRAME);
@@ -87,7 +85,7 @@ TEST(ProtocolObjectDescription, MovementBytesAndTheAutonomousWord) {
     both.animation_frame = 7;
     expect_body(both, (Bytes{0, 0, 0, 0}));
     const Bytes both_bytes = to_bytes(both);
-    auto back = decode(both_bytes);
+    auto back = decode_description(both_bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->animation_frame, std::nullopt);
     EXPECT_EQ(back->autonomous_movement, std::nullopt);
@@ -168,7 +166,7 @@ TEST(ProtocolObjectDescription, AbsentSelectedValues) {
     ObjectDescriptionData d = minimal(P::OBJSCALE | P::CHILDREN | P::VELOCITY);
     expect_body(d, (Bytes{0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     const Bytes bytes = to_bytes(d);
-    auto back = decode(bytes);
+    auto back = decode_description(bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->obj_scale, 1.0f);
     EXPECT_EQ(back->children, std::vector<PhysicsChildData>{});

@@ -22,14 +22,14 @@ Bytes header(std::uint32_t flags) {
     return out;
 }
 
-std::optional<IdentifyObjectResponseEventData> decode(const Bytes& bytes) {
+std::optional<IdentifyObjectResponseEventData> decode_response(const Bytes& bytes) {
     Reader r(bytes);
     return r.read<IdentifyObjectResponseEventData>();
 }
 
 TEST(ProtocolIdentify, EmptyResponseIsTwelveBytes) {
     const Bytes bytes = header(0);
-    auto d = decode(bytes);
+    auto d = decode_response(bytes);
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->success);
     EXPECT_EQ(d->properties, vornacle_common::WorldObjectProperties{});
@@ -49,7 +49,7 @@ TEST(ProtocolIdentify, IntTableReadIntoTheStoreAndWrittenInBucketOrder) {
         w.scalar(k);
         w.scalar<std::int32_t>(v);
     }
-    auto d = decode(bytes);
+    auto d = decode_response(bytes);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->properties.ints.size(), 3u);
     ASSERT_NE(d->properties.ints.get(static_cast<PropertyInt>(17)), nullptr);
@@ -67,7 +67,7 @@ TEST(ProtocolIdentify, IntTableReadIntoTheStoreAndWrittenInBucketOrder) {
 
     // A table claiming 5 entries with room for 4 yields nothing.
     bytes[12] = 5;
-    EXPECT_EQ(decode(bytes), std::nullopt);
+    EXPECT_EQ(decode_response(bytes), std::nullopt);
 }
 
 TEST(ProtocolIdentify, ZeroDataIdsAndEmptyTextsLeaveNoEntry) {
@@ -85,7 +85,7 @@ TEST(ProtocolIdentify, ZeroDataIdsAndEmptyTextsLeaveNoEntry) {
     w.scalar<std::uint32_t>(0);
     w.scalar<std::uint32_t>(2);
     w.scalar<std::uint32_t>(0x09000001);
-    auto d = decode(bytes);
+    auto d = decode_response(bytes);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->properties.strings.size(), 1u);
     EXPECT_EQ(d->properties.dids.size(), 1u);
@@ -150,7 +150,7 @@ TEST(ProtocolIdentify, SpellCountCheckedBeforeAnyId) {
     Writer w(bytes);
     w.scalar<std::uint32_t>(1000);
     bytes.resize(bytes.size() + 12, 0);
-    EXPECT_EQ(decode(bytes), std::nullopt);
+    EXPECT_EQ(decode_response(bytes), std::nullopt);
 }
 
 TEST(ProtocolIdentify, CreatureProfileSizesFollowItsFlags) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_protocol/testing/records.hpp"
+
 #include "vornacle_protocol/testing/print.hpp"
 
 namespace vornacle_protocol {
@@ -40,11 +42,7 @@ PublicWeenieDescription basic(std::uint32_t wcid) {
     return d;
 }
 
-std::uint32_t u32_at(const Bytes& b, std::size_t at) {
-    std::uint32_t v;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
+using vornacle_protocol::testing::u32_at;
 
 TEST(ProtocolWeenieDescription, HeaderWithNoFlagsAndTheClassIdForms) {
     // guid, flags, name "abc" padded to 4, class id, icon, item type, description flags.

@@ -42,7 +42,7 @@ struct Message {
     }
 };
 
-std::optional<PlayerDescriptionEventData> decode(const Bytes& message) {
+std::optional<PlayerDescriptionEventData> decode_player_description(const Bytes& message) {
     Reader r(message, kHeader);
     return PlayerDescriptionEventData::unpack(r, kTarget, kSequence);
 }
@@ -58,11 +58,11 @@ const Bytes kEmptyLists{0, 0, 0, 0, 0, 0, 0, 0};
 TEST(ProtocolPlayerDescription, MinimalPayload) {
     Message seven;
     seven.raw({0, 0, 0, 0, 1, 0, 0});
-    EXPECT_EQ(decode(seven.bytes), std::nullopt);
+    EXPECT_EQ(decode_player_description(seven.bytes), std::nullopt);
 
     Message m;
     m.u32(0).u32(0x12).u32(0).u32(0).closing(0x040, kEmptyLists);
-    const auto d = decode(m.bytes);
+    const auto d = decode_player_description(m.bytes);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->guid, kTarget);
     EXPECT_EQ(d->sequence, kSequence);
@@ -76,12 +76,12 @@ TEST(ProtocolPlayerDescription, MinimalPayload) {
     EXPECT_EQ(d->spellbook_filters, 0x11u);
     EXPECT_TRUE(d->gameplay_options.empty());
     EXPECT_TRUE(d->inventory.empty() && d->equipped_objects.empty());
-    EXPECT_EQ(decode(encode(*d)), d);
+    EXPECT_EQ(decode_player_description(encode(*d)), d);
 
     // Without options2's bit nothing is read for it, and bytes after the lists are ignored.
     Message no_options2;
     no_options2.u32(0).u32(0).u32(0).u32(2).u32(0).u32(0).u32(0).u32(0).raw(kEmptyLists).u32(0xDEAD);
-    const auto bare = decode(no_options2.bytes);
+    const auto bare = decode_player_description(no_options2.bytes);
     ASSERT_TRUE(bare);
     EXPECT_TRUE(bare->has_health);
     EXPECT_EQ(bare->options2, CharacterOptions2{});
@@ -100,19 +100,19 @@ TEST(ProtocolPlayerDescription, TablesLandInThePropertyStore) {
     m.w.write(home);
     m.u32(0).u32(0).closing(0x040, kEmptyLists);
 
-    const auto d = decode(m.bytes);
+    const auto d = decode_player_description(m.bytes);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->properties.get_int_prop(PropertyInt::Level), 11);
     EXPECT_EQ(d->properties.bools.size(), 1u);
     EXPECT_EQ(*d->properties.bools.get(PropertyBool::Stuck), true);
     EXPECT_EQ(d->name, "Ann");
     EXPECT_EQ(d->pos, home);
-    EXPECT_EQ(decode(encode(*d)), d);
+    EXPECT_EQ(decode_player_description(encode(*d)), d);
 
     // An empty name is not kept by the store, so the name stays "Unknown".
     Message empty_name;
     empty_name.u32(0x10).u32(1).raw({1, 0, 32, 0}).u32(1).raw({0, 0, 0, 0}).u32(0).u32(0).closing(0x040, kEmptyLists);
-    const auto unnamed = decode(empty_name.bytes);
+    const auto unnamed = decode_player_description(empty_name.bytes);
     ASSERT_TRUE(unnamed);
     EXPECT_EQ(unnamed->name, "Unknown");
 
@@ -150,7 +150,7 @@ TEST(ProtocolPlayerDescription, InventoryAndEquipmentAreReadStrictly) {
 
         Message m;
         m.u32(0).u32(0).u32(0).u32(0).closing(0x040, lists);
-        const auto d = decode(m.bytes);
+        const auto d = decode_player_description(m.bytes);
         ASSERT_EQ(d.has_value(), c.ok) << c.what;
         Reader strict(lists);
         ASSERT_EQ(unpack_inventory_and_equipped_strict(strict).has_value(), c.ok) << c.what;
@@ -164,7 +164,7 @@ TEST(ProtocolPlayerDescription, InventoryAndEquipmentAreReadStrictly) {
     // Without gameplay options the lists need not end the message.
     Message trailing;
     trailing.u32(0).u32(0).u32(0).u32(0).closing(0x040, kEmptyLists).u32(0xFFFFFFFF);
-    EXPECT_TRUE(decode(trailing.bytes));
+    EXPECT_TRUE(decode_player_description(trailing.bytes));
 }
 
 TEST(ProtocolPlayerDescription, GameplayOptionsEndAtTheFirstCandidateThatReadsToTheEnd) {
@@ -184,7 +184,7 @@ TEST(ProtocolPlayerDescription, GameplayOptionsEndAtTheFirstCandidateThatReadsTo
         m.u32(0).u32(0).u32(0).u32(0).closing(0x240, c.block).raw(kEmptyLists);
         const std::size_t block_start = m.bytes.size() - kEmptyLists.size() - c.block.size();
 
-        const auto d = decode(m.bytes);
+        const auto d = decode_player_description(m.bytes);
         ASSERT_EQ(d.has_value(), c.options.has_value()) << c.what;
         if (!d) {
             EXPECT_EQ(find_inventory_start_after_gameplay_options(m.bytes, block_start), std::nullopt);
@@ -227,7 +227,7 @@ TEST(ProtocolPlayerDescription, EnchantmentListsAndTheSingleRecord) {
     }
     m.w.write(enchantment(40, 3));  // the single record comes last
     m.closing(0x040, kEmptyLists);
-    const auto d = decode(m.bytes);
+    const auto d = decode_player_description(m.bytes);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->enchantments,
               (std::vector<Enchantment>{enchantment(10), enchantment(20), enchantment(80), enchantment(40, 3)}));
@@ -235,7 +235,7 @@ TEST(ProtocolPlayerDescription, EnchantmentListsAndTheSingleRecord) {
     // A single record that cannot be read is simply absent.
     Message short_single;
     short_single.u32(0).u32(0).u32(0x200).u32(0).u32(0x4).closing(0x040, kEmptyLists);
-    const auto without = decode(short_single.bytes);
+    const auto without = decode_player_description(short_single.bytes);
     ASSERT_TRUE(without);
     EXPECT_TRUE(without->enchantments.empty());
 
@@ -244,7 +244,7 @@ TEST(ProtocolPlayerDescription, EnchantmentListsAndTheSingleRecord) {
     short_list.u32(0).u32(0).u32(0x200).u32(0).u32(0x1).u32(2);
     short_list.w.write(enchantment(10));
     short_list.closing(0x040, kEmptyLists);
-    EXPECT_EQ(decode(short_list.bytes), std::nullopt);
+    EXPECT_EQ(decode_player_description(short_list.bytes), std::nullopt);
 }
 
 PlayerDescriptionEventData full_description() {
@@ -287,7 +287,7 @@ PlayerDescriptionEventData full_description() {
 TEST(ProtocolPlayerDescription, AFullDescriptionReadsBackWhole) {
     const PlayerDescriptionEventData d = full_description();
     const Bytes bytes = encode(d);
-    EXPECT_EQ(decode(bytes), d);
+    EXPECT_EQ(decode_player_description(bytes), d);
 
     // Enchantments go out in the first counted list, announced by mask 0x1.
     const Bytes listed = to_bytes(d.enchantments.front());
@@ -312,13 +312,13 @@ TEST(ProtocolPlayerDescription, WriterLayout) {
     expected.u32(0x044).u32(0).u32(1).u32(7).u32(0).u32(0).raw(kEmptyLists);
     EXPECT_EQ(bytes, expected.bytes);
 
-    const auto back = decode(bytes);
+    const auto back = decode_player_description(bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->hotbar_spells, (std::vector<std::vector<std::uint32_t>>{{7}}));
     EXPECT_EQ(back->attributes.at(8).current, 0u);
 
     PlayerDescriptionEventData no_bars;
-    EXPECT_EQ(decode(encode(no_bars))->hotbar_spells, (std::vector<std::vector<std::uint32_t>>{{}}));
+    EXPECT_EQ(decode_player_description(encode(no_bars))->hotbar_spells, (std::vector<std::vector<std::uint32_t>>{{}}));
 }
 
 }  // namespace
