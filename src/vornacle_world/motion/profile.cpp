@@ -16,8 +16,6 @@ std::optional<Vector3> velocity_of(const std::optional<CycleKinematics>& c) {
 }
 std::optional<Vector3> omega_of(const std::optional<CycleKinematics>& c) { return c ? c->omega : std::nullopt; }
 
-Vector3 negated(Vector3 v) { return {-v.x, -v.y, -v.z}; }
-
 // A given speed sets the vector's length; a vector too short to have a direction stays still.
 Vector3 rescaled(Vector3 v, std::optional<float> speed) {
     if (!speed) return v;

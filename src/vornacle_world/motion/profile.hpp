@@ -55,4 +55,7 @@ vornacle_common::Vector3 grounded_local_velocity(const MotionTableProfile& profi
 vornacle_common::Vector3 grounded_local_omega(const MotionTableProfile& profile, std::optional<std::uint16_t> turn_command,
                                               std::optional<float> turn_speed);
 
+// The vector pointing the other way.
+inline vornacle_common::Vector3 negated(vornacle_common::Vector3 v) { return {-v.x, -v.y, -v.z}; }
+
 }  // namespace vornacle_world

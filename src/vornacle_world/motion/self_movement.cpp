@@ -12,8 +12,6 @@ using vornacle_common::PropertyDataId;
 using vornacle_common::Vector3;
 using LookupError = PlayerMotionTableLookupError;
 
-Vector3 negated(Vector3 v) { return {-v.x, -v.y, -v.z}; }
-
 }  // namespace
 
 std::optional<MotionTableSource> WorldState::motion_source_of(const Entity& entity,
