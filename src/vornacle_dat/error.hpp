@@ -127,6 +127,8 @@ std::unexpected<DatError> dat_fail(V&& variant) {
     return std::unexpected(DatError(std::forward<V>(variant)));
 }
 
+inline std::unexpected<DatError> io_failure(IoError error) { return std::unexpected(DatError(std::move(error))); }
+
 inline std::unexpected<DatError> corruption(std::string detail) {
     return std::unexpected(DatError(DatError::Corruption{std::move(detail)}));
 }

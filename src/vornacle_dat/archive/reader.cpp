@@ -286,8 +286,6 @@ std::optional<std::vector<std::uint8_t>> decompress_stored(StoredBytes& stored, 
     return out;
 }
 
-std::unexpected<DatError> io(IoError error) { return std::unexpected(DatError(std::move(error))); }
-
 }  // namespace
 
 std::optional<std::uint64_t> zstd_output_bound(std::span<const std::uint8_t> in) {
@@ -308,12 +306,12 @@ DatResult<VnaReader> VnaReader::open(const std::filesystem::path& path) {
 
 DatResult<VnaReader> VnaReader::from_source(std::unique_ptr<const RandomAccessSource> source) {
     std::array<std::uint8_t, kVnaHeaderSize> raw{};
-    if (auto read = source->read_exact_at(raw, 0); !read) return io(std::move(read.error()));
+    if (auto read = source->read_exact_at(raw, 0); !read) return io_failure(std::move(read.error()));
     const auto header = VnaHeader::parse(raw);
     if (header.magic != kVnaMagic) return dat_fail(DatError::InvalidMagic{"VNA"});
     if (header.version != kVnaVersion) return dat_fail(DatError::UnsupportedVersion{header.version});
     const auto file_len = source->len();
-    if (!file_len) return io(std::move(file_len.error()));
+    if (!file_len) return io_failure(std::move(file_len.error()));
 
     if (header.entry_count > kVnaMaxEntries) return corruption("VNA index size overflow");
     const std::uint64_t index_size = std::uint64_t{header.entry_count} * kVnaEntrySize;
@@ -359,7 +357,7 @@ DatResult<void> VnaReader::build_fence() {
                 piece_end = std::min<std::uint64_t>(header_.entry_count, i + kPieceEntries);
                 piece.resize(static_cast<std::size_t>((piece_end - piece_first) * kVnaEntrySize));
                 if (auto read = source_->read_exact_at(piece, header_.index_offset + piece_first * kVnaEntrySize); !read) {
-                    return io(std::move(read.error()));
+                    return io_failure(std::move(read.error()));
                 }
             }
             std::uint32_t id;
@@ -379,7 +377,7 @@ DatResult<std::vector<VnaNamespaceIndexEntry>> read_namespace_spans(const Random
     if (metadata_size == 0) return spans;
     // Open has already checked that these bytes lie inside the file.
     std::vector<std::uint8_t> raw(metadata_size);
-    if (auto read = source.read_exact_at(raw, metadata_offset); !read) return io(std::move(read.error()));
+    if (auto read = source.read_exact_at(raw, metadata_offset); !read) return io_failure(std::move(read.error()));
     if (raw.size() < 4) {
         return dat_fail(vornacle_common::BinReadError{std::string(vornacle_common::kEndOfData), 0, {}});
     }
@@ -453,7 +451,7 @@ DatResult<VnaEntry> VnaReader::find_entry_in_namespace(std::string_view label, s
     const auto records = std::span(raw).first(std::size_t{count} * kVnaEntrySize);
     const std::uint64_t index = std::uint64_t{span->start_index} + first;
     if (auto read = source_->read_exact_at(records, header_.index_offset + index * kVnaEntrySize); !read) {
-        return io(std::move(read.error()));
+        return io_failure(std::move(read.error()));
     }
     const auto id_at = [&](std::uint32_t i) {
         std::uint32_t id;
@@ -485,12 +483,12 @@ DatResult<std::vector<std::uint8_t>> VnaReader::read_entry_data(const VnaEntry& 
     }
     if (!entry.compressed()) {
         std::vector<std::uint8_t> stored(entry.comp_size);
-        if (auto read = source_->read_exact_at(stored, entry.offset); !read) return io(std::move(read.error()));
+        if (auto read = source_->read_exact_at(stored, entry.offset); !read) return io_failure(std::move(read.error()));
         return stored;
     }
     StoredBytes stored(*source_, entry.offset, entry.comp_size);
     auto data = decompress_stored(stored, entry.size);
-    if (auto error = stored.take_error()) return io(std::move(*error));
+    if (auto error = stored.take_error()) return io_failure(std::move(*error));
     if (!data) return dat_fail(DatError::DecompressionFailed{entry.file_id});
     if (data->size() != entry.size) {
         return corruption(fmt::format("Decompressed size mismatch for 0x{:08X}: expected {}, got {}", entry.file_id,

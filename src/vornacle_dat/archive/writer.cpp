@@ -23,8 +23,6 @@ const vornacle_common::Logger& archive_log() {
     return log;
 }
 
-std::unexpected<DatError> io(IoError error) { return std::unexpected(DatError(std::move(error))); }
-
 // The record writer's failures are reported as the binary record error they stand for.
 std::unexpected<DatError> record_error(const DatError& error, std::uint64_t position) {
     const auto* inner = error.get_if<DatError::Io>();
@@ -76,7 +74,7 @@ DatResult<VnaStreamWriter> VnaStreamWriter::create(const std::filesystem::path& 
     do {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return io(IoError::from_errno(errno));
+    if (fd < 0) return io_failure(IoError::from_errno(errno));
     VnaStreamWriter writer(fd, compress);
     const VnaHeader placeholder{kVnaMagic, kVnaVersion, 0, 0, 0};
     if (auto put = write_fd(fd, placeholder.serialize()); !put) return record_error(put.error(), 0);
@@ -107,7 +105,7 @@ DatResult<void> VnaStreamWriter::add_pruned(std::string_view label, std::uint32_
 }
 
 DatResult<void> VnaStreamWriter::write_all(std::span<const std::uint8_t> bytes) {
-    if (auto put = write_fd(fd_, bytes); !put) return io(std::move(put.error()));
+    if (auto put = write_fd(fd_, bytes); !put) return io_failure(std::move(put.error()));
     position_ += bytes.size();
     return {};
 }
@@ -179,7 +177,7 @@ DatResult<void> VnaStreamWriter::finish() && {
     for (const auto& span : spans) {
         if (auto put = metadata.write(span.serialize()); !put) return record_error(put.error(), position_);
     }
-    if (auto put = metadata.flush(); !put) return io(std::move(put.error()));
+    if (auto put = metadata.flush(); !put) return io_failure(std::move(put.error()));
     position_ += 4 + spans.size() * kVnaSpanSize;
 
     const std::uint64_t index_offset = position_;
@@ -187,14 +185,14 @@ DatResult<void> VnaStreamWriter::finish() && {
     for (const auto& entry : entries_) {
         if (auto put = index.write(entry.serialize()); !put) return record_error(put.error(), position_);
     }
-    if (auto put = index.flush(); !put) return io(std::move(put.error()));
+    if (auto put = index.flush(); !put) return io_failure(std::move(put.error()));
 
-    if (::lseek(fd_, 0, SEEK_SET) < 0) return io(IoError::from_errno(errno));
+    if (::lseek(fd_, 0, SEEK_SET) < 0) return io_failure(IoError::from_errno(errno));
     const VnaHeader header{kVnaMagic, kVnaVersion, static_cast<std::uint32_t>(entries_.size()), index_offset,
                            static_cast<std::uint32_t>(index_offset - metadata_offset)};
     if (auto put = write_fd(fd_, header.serialize()); !put) return record_error(put.error(), 0);
     const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) return io(IoError::from_errno(errno));
+    if (::close(fd) != 0) return io_failure(IoError::from_errno(errno));
     return {};
 }
 
