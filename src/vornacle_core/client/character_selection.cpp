@@ -14,7 +14,7 @@
 namespace vornacle_core::client {
 
 namespace {
-const vornacle_common::Logger log{"vornacle_core::client::character_selection"};
+const vornacle_common::Logger selection_log{"vornacle_core::client::character_selection"};
 
 using vornacle_common::Guid;
 using vornacle_common::Result;
@@ -75,12 +75,12 @@ asio::awaitable<Result<void>> CharacterSelectionState::restore_character(vornacl
 std::string CharacterSelectionState::handle_boot_account(const std::optional<std::string>& reason) {
     pending_operation.reset();
     const std::string text = reason.value_or("");
-    log.warn("Boot Account received: {}", text);
+    selection_log.warn("Boot Account received: {}", text);
     return text;
 }
 
 CharacterErrorKind CharacterSelectionState::handle_character_error(std::uint32_t code) const {
-    log.warn("Character Error received: 0x{:08X}", code);
+    selection_log.warn("Character Error received: 0x{:08X}", code);
     return vornacle_common::from_repr<CharacterErrorKind>(code).value_or(CharacterErrorKind::None);
 }
 

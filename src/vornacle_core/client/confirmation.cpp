@@ -2,13 +2,13 @@
 #include <utility>
 
 #include "vornacle_common/log.hpp"
+#include "vornacle_core/client/logs.hpp"
 #include "vornacle_core/client/runtime.hpp"
 
 namespace vornacle_core::client {
 
 namespace {
 
-const vornacle_common::Logger log{"vornacle_core::client::commands"};
 
 using vornacle_common::ConfirmationType;
 using vornacle_protocol::ConfirmationResponseActionData;
@@ -42,7 +42,7 @@ asio::awaitable<Result<void>> ClientRuntime::respond_to_confirmation(bool accept
         co_return Result<void>{};
     }
     const ActiveCharacterConfirmation& active = *active_confirmation;
-    log.info(">>> Responding to confirmation {} (context 0x{:08X}) with {}", active.confirmation_type, active.context,
+    commands_log.info(">>> Responding to confirmation {} (context 0x{:08X}) with {}", active.confirmation_type, active.context,
              accept);
     auto sent = co_await send_game_action(
         GameAction{GameAction::ConfirmationResponse{{active.confirmation_type, active.context, accept}}});

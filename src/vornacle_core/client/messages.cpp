@@ -16,7 +16,7 @@ namespace vornacle_core::client {
 
 namespace {
 
-const vornacle_common::Logger log{"vornacle_core::client::messages"};
+const vornacle_common::Logger messages_log{"vornacle_core::client::messages"};
 
 using vornacle_protocol::ChatMessageTypeId;
 using vornacle_protocol::GameAction;
@@ -50,13 +50,13 @@ asio::awaitable<Result<std::span<const WorldEvent>>> ClientRuntime::handle_messa
     // reported and otherwise ignored.
     vornacle_protocol::Reader reader(payload);
     if (!GameMessage::unpack_into(reader, received_)) {
-        log.warn("Failed to unpack GameMessage {} ({} bytes): [{:02X}]", opcode_text(payload), payload.size(),
+        messages_log.warn("Failed to unpack GameMessage {} ({} bytes): [{:02X}]", opcode_text(payload), payload.size(),
                  fmt::join(payload, ", "));
         co_return std::span<const WorldEvent>{};
     }
     const GameMessage& message = received_;
     // 4.
-    if (log.enabled(spdlog::level::debug)) log.debug("GameMessage: {}", message);
+    if (messages_log.enabled(spdlog::level::debug)) messages_log.debug("GameMessage: {}", message);
 
     // 5. The server's name goes out before anything the world makes of the message.
     if (const auto* name = std::get_if<GameMessage::ServerName>(&message.value); name && has_view_receivers()) {
@@ -339,9 +339,9 @@ void ClientRuntime::on_character_list(const vornacle_protocol::CharacterListData
     use_quorin_chat = list.use_quorin_chat;
     if (!use_quorin_chat) quorin_channels.reset();
     character_selection.pending_operation.reset();
-    log.info("Character List for account: {}", list.account_name);
+    messages_log.info("Character List for account: {}", list.account_name);
     for (std::size_t i = 0; i < list.characters.size(); ++i) {
-        log.info("  [{}] {} (0x{:08X})", i + 1, list.characters[i].name, list.characters[i].guid.value);
+        messages_log.info("  [{}] {} (0x{:08X})", i + 1, list.characters[i].name, list.characters[i].guid.value);
     }
     set_state({ClientState::CharacterSelection{character_selection.characters}});
     emit({V::CharacterList{character_selection.characters}});
@@ -368,7 +368,7 @@ asio::awaitable<Result<void>> ClientRuntime::on_player_create(Guid guid) {
 }
 
 asio::awaitable<Result<void>> ClientRuntime::on_player_teleport(std::uint16_t teleport_sequence) {
-    log.info("Portal transition started (seq: {})", teleport_sequence);
+    messages_log.info("Portal transition started (seq: {})", teleport_sequence);
     co_return co_await send_login_complete();
 }
 

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "vornacle_common/log.hpp"
+#include "vornacle_core/client/logs.hpp"
+#include "vornacle_core/client/motion_limits.hpp"
 #include "vornacle_core/client/movement/system.hpp"
 #include "vornacle_core/client/simulation.hpp"
 #include "vornacle_session/session/session.hpp"
@@ -20,10 +22,7 @@ using vornacle_common::WorldPosition;
 using vornacle_world::WorldState;
 namespace spatial = vornacle_world::spatial;
 
-const vornacle_common::Logger log{"vornacle_core::client::simulation"};
 
-constexpr float kStillSquared = 0.000001f;
-constexpr float kHeadingSet = 0.000001f;
 constexpr float kMinSpeed = 0.1f;
 
 // Where and how fast to steer for a move toward an object; none without a pose to start from.
@@ -60,7 +59,7 @@ std::optional<ServerControlledProjection> projection_toward(const vornacle_proto
 asio::awaitable<Result<ClientSimulationSystem::Events>> ClientSimulationSystem::handle_server_controlled_movement(
     vornacle_protocol::MovementEventData movement, MovementSystem& movement_system, WorldState& world,
     Session& session) const {
-    log.info(">>> Processing server-initiated movement: {}. Control Sequence: {}",
+    simulation_log.info(">>> Processing server-initiated movement: {}. Control Sequence: {}",
              vornacle_protocol::to_string(movement.movement_type), movement.server_control_sequence);
     // While the server steers, the front end's next autonomous drive stays off the wire.
     movement_system.suppress_next_frontend_autonomous_wire_pulse = true;

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "vornacle_common/log.hpp"
+#include "vornacle_core/client/logs.hpp"
+#include "vornacle_core/client/motion_limits.hpp"
 #include "vornacle_common/overloaded.hpp"
 #include "vornacle_core/client/movement/system.hpp"
 #include "vornacle_world/world_state.hpp"
@@ -23,11 +25,7 @@ using vornacle_world::WorldEvent;
 using vornacle_world::WorldState;
 namespace spatial = vornacle_world::spatial;
 
-const vornacle_common::Logger log{"vornacle_core::client::simulation"};
 
-// A heading the server sets deliberately; smaller values mean "none given".
-constexpr float kHeadingSet = 1e-6f;
-constexpr float kStillSquared = 1e-6f;
 
 bool heading_set(float heading) { return std::fabs(heading) > kHeadingSet; }
 
@@ -256,7 +254,7 @@ std::optional<spatial::SolvedBodyKinematics> ClientSimulationSystem::build_serve
     if (t.landblock_id != 0) {
         const float travel = (spatial::global_point(t) - spatial::global_point(p)).length();
         if (travel > kAutoMoveLimit) {
-            log.warn("Aborting auto-move: target is {:.2f}m away (limit {}m)", travel, kAutoMoveLimit);
+            simulation_log.warn("Aborting auto-move: target is {:.2f}m away (limit {}m)", travel, kAutoMoveLimit);
             return std::nullopt;
         }
     }

@@ -2,12 +2,12 @@
 #include <utility>
 
 #include "vornacle_common/log.hpp"
+#include "vornacle_core/client/logs.hpp"
 #include "vornacle_core/client/runtime.hpp"
 
 namespace vornacle_core::client {
 namespace {
 
-const vornacle_common::Logger log{"vornacle_core::client::commands"};
 
 using C = ClientCommand;
 using vornacle_protocol::GameMessage;
@@ -19,34 +19,34 @@ asio::awaitable<Result<void>> ClientRuntime::character_screen_command(ClientComm
     if (auto* c = std::get_if<C::Login>(&command.value)) {
         // The password goes only into the login datagram, which the session keeps out of
         // its log and capture.
-        log.info("Attempting login...");
+        commands_log.info("Attempting login...");
         co_return co_await session.send_login_request(screen.account, std::move(c->password));
     }
     if (auto* c = std::get_if<C::SelectCharacter>(&command.value)) {
-        log.info("Selecting character: 0x{:08X}", c->guid.value);
+        commands_log.info("Selecting character: 0x{:08X}", c->guid.value);
         begin_world_entry_transition();
         co_return co_await screen.select_character(session, c->guid);
     }
     if (auto* c = std::get_if<C::EnterWorld>(&command.value)) {
-        log.info("Entering world with character: 0x{:08X}", c->guid.value);
+        commands_log.info("Entering world with character: 0x{:08X}", c->guid.value);
         co_return co_await screen.send_character_enter_world(session, c->guid, std::move(c->account));
     }
     if (auto* c = std::get_if<C::CreateCharacter>(&command.value)) {
-        log.info("Creating character: {}", c->request.name);
+        commands_log.info("Creating character: {}", c->request.name);
         co_return co_await screen.create_character(session, std::move(c->request));
     }
     if (auto* c = std::get_if<C::DeleteCharacter>(&command.value)) {
-        log.info("Deleting character in slot {}", c->slot);
+        commands_log.info("Deleting character in slot {}", c->slot);
         co_return co_await screen.delete_character(session, c->slot);
     }
     if (auto* c = std::get_if<C::RestoreCharacter>(&command.value)) {
-        log.info("Restoring character: 0x{:08X}", c->guid.value);
+        commands_log.info("Restoring character: 0x{:08X}", c->guid.value);
         co_return co_await screen.restore_character(session, c->guid);
     }
     if (std::holds_alternative<C::EnterWorldWithSelectedCharacter>(command.value)) {
         if (!screen.selected_guid) co_return Result<void>{};  // nothing chosen: nothing to do
         const Guid guid{*screen.selected_guid};
-        log.info("Attempting to enter world with character: 0x{:08X}", guid.value);
+        commands_log.info("Attempting to enter world with character: 0x{:08X}", guid.value);
         begin_world_entry_transition();
         co_return co_await screen.select_character(session, guid);
     }
@@ -63,7 +63,7 @@ void ClientRuntime::begin_world_entry_transition() {
 }
 
 asio::awaitable<Result<void>> ClientRuntime::disconnect() {
-    log.info("Disconnecting...");
+    commands_log.info("Disconnecting...");
     if (state.is<ClientState::InWorld>()) {
         // Best effort: the disconnect packet below ends the connection either way.
         GameMessage log_off{GameMessage::CharacterLogOff{}};

@@ -7,6 +7,7 @@
 #include <fmt/ranges.h>
 
 #include "vornacle_common/log.hpp"
+#include "vornacle_core/client/logs.hpp"
 #include "vornacle_common/overloaded.hpp"
 #include "vornacle_core/client/ready.hpp"
 #include "vornacle_core/client/runtime.hpp"
@@ -15,7 +16,6 @@ namespace vornacle_core::client {
 
 namespace {
 
-const vornacle_common::Logger log{"vornacle_core::client::commands"};
 
 using vornacle_common::Guid;
 using vornacle_protocol::ChatChannel;
@@ -69,7 +69,7 @@ asio::awaitable<Result<void>> send_room_chat(ClientRuntime& rt, vornacle_protoco
 
 // Not coroutines: each builds what it sends here and hands it to the send whole.
 asio::awaitable<Result<void>> channel_chat(ClientRuntime& rt, C::ChannelChat& command) {
-    log.info(">>> You send {}: \"{}\"", command.channel, command.message);
+    commands_log.info(">>> You send {}: \"{}\"", command.channel, command.message);
     if (const auto room = rt.resolve_quorin_channel(command.channel)) {
         return send_room_chat(rt, room->first, room->second, std::move(command.message));
     }
@@ -84,16 +84,16 @@ asio::awaitable<Result<void>> channel_chat(ClientRuntime& rt, C::ChannelChat& co
 
 asio::awaitable<Result<void>> promote(ClientRuntime& rt, std::uint32_t target) {
     if (!rt.world.fellowship) {
-        log.warn(">>> Ignoring promote request because there is no active fellowship");
+        commands_log.warn(">>> Ignoring promote request because there is no active fellowship");
         return ready_success();
     }
     const auto& members = rt.world.fellowship->members;
     const auto member = std::ranges::find(members, Guid{target}, &vornacle_world::FellowshipMemberState::guid);
     if (member == members.end()) {
-        log.warn(">>> Ignoring promote request for 0x{:08X} because the player is not in the fellowship", target);
+        commands_log.warn(">>> Ignoring promote request for 0x{:08X} because the player is not in the fellowship", target);
         return ready_success();
     }
-    log.info(">>> Promoting {} to party leader", member->name);
+    commands_log.info(">>> Promoting {} to party leader", member->name);
     return rt.send_game_action(GameAction{GameAction::FellowshipAssignNewLeader{{Guid{target}}}});
 }
 
@@ -162,61 +162,61 @@ asio::awaitable<Result<void>> ClientRuntime::chat_and_social_command(ClientComma
     return std::visit(
         vornacle_common::overloaded{
             [&](C::Say& c) {
-                log.info(">>> You say: \"{}\"", c.message);
+                commands_log.info(">>> You say: \"{}\"", c.message);
                 return send({GameAction::Talk{{std::move(c.message)}}});
             },
             [&](C::Tell& c) {
-                log.info(">>> You tell {}, \"{}\"", c.target, c.message);
+                commands_log.info(">>> You tell {}, \"{}\"", c.target, c.message);
                 return send({GameAction::Tell{{std::move(c.message), std::move(c.target)}}});
             },
             [&](C::ChannelChat& c) { return channel_chat(*this, c); },
             [&](C::Emote& c) {
-                log.info(">>> You emote: \"{}\"", c.message);
+                commands_log.info(">>> You emote: \"{}\"", c.message);
                 return send({GameAction::Emote{{std::move(c.message)}}});
             },
             [&](C::RecallToLifestone&) {
-                log.info(">>> Recalling to lifestone");
+                commands_log.info(">>> Recalling to lifestone");
                 return send({GameAction::TeleToLifestone{}});
             },
             [&](C::TeleportToPklArena&) {
-                log.info(">>> Teleporting to PKL arena");
+                commands_log.info(">>> Teleporting to PKL arena");
                 return send({GameAction::TeleToPklArena{}});
             },
             [&](C::TeleportToMarketplace&) {
-                log.info(">>> Teleporting to marketplace");
+                commands_log.info(">>> Teleporting to marketplace");
                 return send({GameAction::TeleToMarketPlace{}});
             },
             [&](C::RecallToAllegianceHousing&) {
-                log.info(">>> Recalling to allegiance housing");
+                commands_log.info(">>> Recalling to allegiance housing");
                 return send({GameAction::TeleToMansion{}});
             },
             [&](C::SwearAllegiance& c) {
-                log.info(">>> Swearing allegiance to 0x{:08X}", c.target);
+                commands_log.info(">>> Swearing allegiance to 0x{:08X}", c.target);
                 return send({GameAction::SwearAllegiance{{Guid{c.target}}}});
             },
             [&](C::Unswear& c) {
-                log.info(">>> Breaking allegiance from 0x{:08X}", c.target);
+                commands_log.info(">>> Breaking allegiance from 0x{:08X}", c.target);
                 return send({GameAction::BreakAllegiance{{Guid{c.target}}}});
             },
             [&](C::Suicide&) {
-                log.info(">>> Initiating suicide");
+                commands_log.info(">>> Initiating suicide");
                 return send({GameAction::Suicide{}});
             },
             [&](C::EnterPkLite&) {
-                log.info(">>> Entering PK Lite");
+                commands_log.info(">>> Entering PK Lite");
                 return send({GameAction::EnterPkLite{}});
             },
             [&](C::Ping&) {
-                log.info(">>> Sending Ping");
+                commands_log.info(">>> Sending Ping");
                 return send({GameAction::PingRequest{}});
             },
             [&](C::SetFellowshipUpdatesSubscribed& c) {
                 if (!state.is<ClientState::InWorld>()) return ready_success();
-                log.info(">>> Setting fellowship update subscription to {}", c.subscribed);
+                commands_log.info(">>> Setting fellowship update subscription to {}", c.subscribed);
                 return send({GameAction::FellowshipUpdateRequest{{c.subscribed}}});
             },
             [&](C::CreateParty& c) {
-                log.info(">>> Creating party: \"{}\"", c.name);
+                commands_log.info(">>> Creating party: \"{}\"", c.name);
                 const bool share_xp = world.player.character_option_enabled(
                     vornacle_common::CharacterOption::ShareFellowshipExpAndLuminance);
                 return send({GameAction::FellowshipCreate{{std::move(c.name), share_xp}}});
@@ -226,24 +226,24 @@ asio::awaitable<Result<void>> ClientRuntime::chat_and_social_command(ClientComma
                 return ready_success();
             },
             [&](C::InviteToParty& c) {
-                log.info(">>> Inviting 0x{:08X} to party", c.target);
+                commands_log.info(">>> Inviting 0x{:08X} to party", c.target);
                 return send({GameAction::FellowshipRecruit{{Guid{c.target}}}});
             },
             [&](C::PromotePartyLeader& c) { return promote(*this, c.target); },
             [&](C::LeaveParty&) {
-                log.info(">>> Leaving party");
+                commands_log.info(">>> Leaving party");
                 return send({GameAction::FellowshipQuit{{false}}});
             },
             [&](C::UninviteFromParty& c) {
-                log.info(">>> Removing 0x{:08X} from party", c.target);
+                commands_log.info(">>> Removing 0x{:08X} from party", c.target);
                 return send({GameAction::FellowshipDismiss{{Guid{c.target}}}});
             },
             [&](C::PermitCorpseLoot& c) {
-                log.info(">>> Permitting {} to loot corpse", c.player_name);
+                commands_log.info(">>> Permitting {} to loot corpse", c.player_name);
                 return send({GameAction::AddPlayerPermission{{std::move(c.player_name)}}});
             },
             [&](C::RevokeCorpseLoot& c) {
-                log.info(">>> Revoking corpse permission from {}", c.player_name);
+                commands_log.info(">>> Revoking corpse permission from {}", c.player_name);
                 return send({GameAction::RemovePlayerPermission{{std::move(c.player_name)}}});
             },
             [](auto&) { return ready_success(); },  // routed elsewhere

@@ -8,12 +8,12 @@
 #include <variant>
 
 #include "vornacle_common/log.hpp"
+#include "vornacle_core/client/logs.hpp"
 #include "vornacle_core/client/runtime.hpp"
 
 namespace vornacle_core::client {
 namespace {
 
-const vornacle_common::Logger log{"vornacle_core::client::commands"};
 
 using C = ClientCommand;
 
@@ -121,7 +121,7 @@ asio::awaitable<Result<void>> ClientRuntime::handle_command(ClientCommand comman
         case Topic::Drive: {
             // Only queued: the movement system acts on it at its next tick.
             const PlayerDriveIntent& intent = std::get<C::Drive>(command.value).intent;
-            log.info(">>> Queueing self drive intent: {}", intent);
+            commands_log.info(">>> Queueing self drive intent: {}", intent);
             movement.enqueue_drive_intent(intent);
             co_return Result<void>{};
         }
@@ -130,7 +130,7 @@ asio::awaitable<Result<void>> ClientRuntime::handle_command(ClientCommand comman
 }
 
 asio::awaitable<Result<void>> ClientRuntime::initial_view_state_command() {
-    log.info(">>> Client requested initial view state snapshot");
+    commands_log.info(">>> Client requested initial view state snapshot");
     emit_initial_view_state_snapshot();
     co_return Result<void>{};
 }

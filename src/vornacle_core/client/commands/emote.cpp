@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "vornacle_common/log.hpp"
+#include "vornacle_core/client/logs.hpp"
 #include "vornacle_core/client/commands/soul_emotes.hpp"
 #include "vornacle_core/client/runtime.hpp"
 
@@ -10,7 +11,6 @@ namespace vornacle_core::client {
 
 namespace {
 
-const vornacle_common::Logger log{"vornacle_core::client::commands"};
 
 }  // namespace
 
@@ -33,7 +33,7 @@ asio::awaitable<Result<void>> ClientRuntime::soul_emote_command(ClientCommand co
         movement.enqueue_transient_motion(*motion, MotionStyle{MotionStyle::Explicit{stance}});
     }
 
-    log.info(">>> You soul emote: \"{}\"", text);
+    commands_log.info(">>> You soul emote: \"{}\"", text);
     // A named local: GCC 12 destroys a temporary built inside a co_await expression twice.
     vornacle_protocol::GameAction action{vornacle_protocol::GameAction::SoulEmote{{std::move(text)}}};
     co_return co_await send_game_action(std::move(action));

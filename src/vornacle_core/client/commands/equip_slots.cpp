@@ -1,6 +1,7 @@
 #include "vornacle_core/client/commands/equip_slots.hpp"
 
 #include "vornacle_common/log.hpp"
+#include "vornacle_core/client/logs.hpp"
 #include "vornacle_common/overloaded.hpp"
 #include "vornacle_world/world_state.hpp"
 
@@ -8,7 +9,6 @@ namespace vornacle_core::client {
 
 namespace {
 
-const vornacle_common::Logger log{"vornacle_core::client::commands"};
 
 using vornacle_common::EquipMask;
 using namespace equip_masks;
@@ -27,7 +27,7 @@ void describe_to(vornacle_common::DebugWriter& d, const TargetSlot& slot) {
 }
 
 EquipMask get_equip_unequip_mask(EquipMask item_mask, const std::optional<TargetSlot>& slot) {
-    log.info("Resolving equip/unequip masks for item_mask={}, target={}", item_mask,
+    commands_log.info("Resolving equip/unequip masks for item_mask={}, target={}", item_mask,
              vornacle_common::debug_string(slot));
     const bool two_handed = item_mask.intersects(kWeapon);
     const auto explicit_mask = [&](EquipMask v) {

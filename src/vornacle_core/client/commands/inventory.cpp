@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vornacle_common/log.hpp"
+#include "vornacle_core/client/logs.hpp"
 #include "vornacle_common/overloaded.hpp"
 #include "vornacle_core/client/commands/equip_slots.hpp"
 #include "vornacle_core/client/ready.hpp"
@@ -14,7 +15,6 @@ namespace vornacle_core::client {
 
 namespace {
 
-const vornacle_common::Logger log{"vornacle_core::client::commands"};
 
 using vornacle_common::Guid;
 using vornacle_protocol::GameAction;
@@ -29,7 +29,7 @@ GameAction put_in_pack(Guid item, Guid player) {
 }
 
 asio::awaitable<Result<void>> read_book_page(ClientRuntime& rt, Guid book, std::uint32_t page) {
-    log.info(">>> Reading book page {} from 0x{:08X}", page, book.value);
+    commands_log.info(">>> Reading book page {} from 0x{:08X}", page, book.value);
     if (page > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
         co_return vornacle_common::fail(fmt::format("book page index {} exceeds i32 wire range", page));
     }
@@ -47,7 +47,7 @@ asio::awaitable<Result<void>> get_and_wield(ClientRuntime& rt, Guid item, std::o
     auto resolved = co_await rt.resolve_and_clear_slots(std::move(slot), item);
     if (!resolved) co_return std::unexpected(std::move(resolved.error()));
     const auto& [wield_mask, target] = *resolved;
-    log.info(">>> Getting and wielding item 0x{:08X} in slot {}", item.value, vornacle_common::debug_string(target));
+    commands_log.info(">>> Getting and wielding item 0x{:08X} in slot {}", item.value, vornacle_common::debug_string(target));
     GameAction action{GameAction::GetAndWieldItem{{item, wield_mask}}};
     co_return co_await rt.send_game_action(std::move(action));
 }
@@ -57,7 +57,7 @@ asio::awaitable<Result<void>> split_to_wield(ClientRuntime& rt, Guid item, std::
     auto resolved = co_await rt.resolve_and_clear_slots(std::move(slot), item);
     if (!resolved) co_return std::unexpected(std::move(resolved.error()));
     const auto& [wield_mask, target] = *resolved;
-    log.info(">>> Splitting 0x{:08X} ({}x) to wield in {}", item.value, amount, vornacle_common::debug_string(target));
+    commands_log.info(">>> Splitting 0x{:08X} ({}x) to wield in {}", item.value, amount, vornacle_common::debug_string(target));
     GameAction action{GameAction::StackableSplitToWield{{item, wield_mask, wire_amount(amount)}}};
     co_return co_await rt.send_game_action(std::move(action));
 }
@@ -98,50 +98,50 @@ asio::awaitable<Result<void>> ClientRuntime::inventory_command(ClientCommand com
     return std::visit(
         vornacle_common::overloaded{
             [&](C::Identify& c) {
-                log.info(">>> Identifying: 0x{:08X}", c.guid.value);
+                commands_log.info(">>> Identifying: 0x{:08X}", c.guid.value);
                 return send({GameAction::IdentifyObject{{c.guid}}});
             },
             [&](C::ReadBookPage& c) { return read_book_page(*this, c.book, c.page); },
             [&](C::QueryHealth& c) {
-                log.info(">>> Querying health for: 0x{:08X}", c.target);
+                commands_log.info(">>> Querying health for: 0x{:08X}", c.target);
                 return send({GameAction::QueryHealth{{Guid{c.target}}}});
             },
             [&](C::Use& c) {
-                log.info(">>> Using: 0x{:08X}", c.guid.value);
+                commands_log.info(">>> Using: 0x{:08X}", c.guid.value);
                 return send_busy(*this, BusyOperationKind::Use, {GameAction::Use{{c.guid}}});
             },
             [&](C::UseWithTarget& c) {
-                log.info(">>> Using: 0x{:08X} on 0x{:08X}", c.item.value, c.target.value);
+                commands_log.info(">>> Using: 0x{:08X} on 0x{:08X}", c.item.value, c.target.value);
                 return send_busy(*this, BusyOperationKind::UseWithTarget,
                                  {GameAction::UseWithTarget{{c.item, c.target}}});
             },
             [&](C::DropItem& c) {
-                log.info(">>> Dropping: 0x{:08X}", c.guid.value);
+                commands_log.info(">>> Dropping: 0x{:08X}", c.guid.value);
                 return send({GameAction::DropItem{{c.guid}}});
             },
             [&](C::GetItem& c) {
-                log.info(">>> Getting: 0x{:08X}", c.guid.value);
+                commands_log.info(">>> Getting: 0x{:08X}", c.guid.value);
                 return send(put_in_pack(c.guid, world.player.guid));
             },
             [&](C::StackItem& c) {
-                log.info(">>> Stacking 0x{:08X} ({}x) onto 0x{:08X}", c.item.value, c.amount, c.target.value);
+                commands_log.info(">>> Stacking 0x{:08X} ({}x) onto 0x{:08X}", c.item.value, c.amount, c.target.value);
                 return send({GameAction::StackableMerge{{c.item, c.target, wire_amount(c.amount)}}});
             },
             [&](C::SplitToContainer& c) {
-                log.info(">>> Splitting 0x{:08X} ({}x) to container 0x{:08X}", c.item.value, c.amount,
+                commands_log.info(">>> Splitting 0x{:08X} ({}x) to container 0x{:08X}", c.item.value, c.amount,
                          c.container.value);
                 return send(
                     {GameAction::StackableSplitToContainer{{c.item, c.container, 0, wire_amount(c.amount)}}});
             },
             [&](C::MoveItem& c) {
-                log.info(">>> Moving item 0x{:08X} to container 0x{:08X} (slot {})", c.item.value, c.container.value,
+                commands_log.info(">>> Moving item 0x{:08X} to container 0x{:08X} (slot {})", c.item.value, c.container.value,
                          c.slot);
                 return send({GameAction::PutItemInContainer{{c.item, c.container, c.slot}}});
             },
             [&](C::GetAndWieldItem& c) { return get_and_wield(*this, c.item, std::move(c.slot)); },
             [&](C::SplitToWield& c) { return split_to_wield(*this, c.item, c.amount, std::move(c.slot)); },
             [&](C::GiveItem& c) {
-                log.info(">>> Giving item 0x{:08X} to target 0x{:08X} (amount {})", c.item.value, c.target.value,
+                commands_log.info(">>> Giving item 0x{:08X} to target 0x{:08X} (amount {})", c.item.value, c.target.value,
                          c.amount);
                 return send({GameAction::GiveObjectRequest{{c.target, c.item, wire_amount(c.amount)}}});
             },
@@ -159,11 +159,11 @@ asio::awaitable<Result<void>> ClientRuntime::inventory_command(ClientCommand com
             [&](C::ResetTrade&) { return send({GameAction::ResetTrade{}}); },
             [&](C::AddToTrade& c) { return send({GameAction::AddToTrade{{Guid{c.item}, 0}}}); },
             [&](C::CloseContainer& c) {
-                log.info(">>> Closing container: 0x{:08X}", c.container.value);
+                commands_log.info(">>> Closing container: 0x{:08X}", c.container.value);
                 return send({GameAction::NoLongerViewingContents{{c.container}}});
             },
             [&](C::Salvage& c) {
-                log.info(">>> Salvaging {} item(s) with 0x{:08X}", c.items.size(), c.tool.value);
+                commands_log.info(">>> Salvaging {} item(s) with 0x{:08X}", c.items.size(), c.tool.value);
                 vornacle_protocol::GuidList items;
                 items.reserve(c.items.size());
                 for (std::uint32_t id : c.items) items.push_back(Guid{id});

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "vornacle_common/log.hpp"
+#include "vornacle_core/client/logs.hpp"
 #include "vornacle_common/overloaded.hpp"
 #include "vornacle_core/client/commands/spell_cast.hpp"
 #include "vornacle_core/client/ready.hpp"
@@ -12,7 +13,6 @@ namespace vornacle_core::client {
 
 namespace {
 
-const vornacle_common::Logger log{"vornacle_core::client::commands"};
 
 using vornacle_common::Guid;
 using vornacle_protocol::GameAction;
@@ -21,7 +21,7 @@ using C = ClientCommand;
 // The option changes locally only once the server has been told.
 asio::awaitable<Result<void>> set_character_option(ClientRuntime& rt, vornacle_common::CharacterOption option,
                                                    bool enabled) {
-    log.info(">>> Setting character option {} to {}", option, enabled);
+    commands_log.info(">>> Setting character option {} to {}", option, enabled);
     GameAction action{GameAction::SetSingleCharacterOption{{option, enabled}}};
     if (auto sent = co_await rt.send_game_action(std::move(action)); !sent) {
         co_return sent;
@@ -41,11 +41,11 @@ asio::awaitable<Result<void>> ClientRuntime::send_normalized_spell_cast(std::opt
     GameAction action = std::visit(
         vornacle_common::overloaded{
             [](const SpellCastTarget::Targeted& t) {
-                log.info(">>> Casting targeted spell {} on 0x{:08X}", t.spell_id, t.target);
+                commands_log.info(">>> Casting targeted spell {} on 0x{:08X}", t.spell_id, t.target);
                 return GameAction{GameAction::CastTargetedSpell{{Guid{t.target}, t.spell_id}}};
             },
             [](const SpellCastTarget::Untargeted& t) {
-                log.info(">>> Casting untargeted spell {}", t.spell_id);
+                commands_log.info(">>> Casting untargeted spell {}", t.spell_id);
                 return GameAction{GameAction::CastUntargetedSpell{{t.spell_id}}};
             },
         },
@@ -63,43 +63,43 @@ asio::awaitable<Result<void>> ClientRuntime::progression_command(ClientCommand c
     return std::visit(
         vornacle_common::overloaded{
             [&](C::RaiseAttribute& c) {
-                log.info(">>> Raising Attribute: {} (XP: {})", c.attribute, c.xp);
+                commands_log.info(">>> Raising Attribute: {} (XP: {})", c.attribute, c.xp);
                 return send({GameAction::RaiseAttribute{RaiseAttributeActionData::of(c.attribute, c.xp)}});
             },
             [&](C::RaiseVital& c) {
-                log.info(">>> Raising Vital: {} (XP: {})", c.vital, c.xp);
+                commands_log.info(">>> Raising Vital: {} (XP: {})", c.vital, c.xp);
                 return send({GameAction::RaiseVital{RaiseVitalActionData::of(c.vital, c.xp)}});
             },
             [&](C::RaiseSkill& c) {
-                log.info(">>> Raising Skill: {} (XP: {})", c.skill, c.xp);
+                commands_log.info(">>> Raising Skill: {} (XP: {})", c.skill, c.xp);
                 return send({GameAction::RaiseSkill{RaiseSkillActionData::of(c.skill, c.xp)}});
             },
             [&](C::TrainSkill& c) {
-                log.info(">>> Training Skill: {} (Credits: {})", c.skill, c.credits);
+                commands_log.info(">>> Training Skill: {} (Credits: {})", c.skill, c.credits);
                 return send({GameAction::TrainSkill{TrainSkillActionData::of(c.skill, c.credits)}});
             },
             [&](C::CastTargetedSpell& c) { return send_normalized_spell_cast(c.target, c.spell_id); },
             [&](C::CastUntargetedSpell& c) { return send_normalized_spell_cast(std::nullopt, c.spell_id); },
             [&](C::MeleeAttack& c) {
-                log.info(">>> Targeted melee attack on 0x{:08X} ({}, power {:.2f})", c.target, c.height, c.power);
+                commands_log.info(">>> Targeted melee attack on 0x{:08X} ({}, power {:.2f})", c.target, c.height, c.power);
                 return send({GameAction::TargetedMeleeAttack{{Guid{c.target}, c.height, c.power}}});
             },
             [&](C::MissileAttack& c) {
-                log.info(">>> Targeted missile attack on 0x{:08X} ({}, accuracy {:.2f})", c.target, c.height,
+                commands_log.info(">>> Targeted missile attack on 0x{:08X} ({}, accuracy {:.2f})", c.target, c.height,
                          c.accuracy);
                 return send({GameAction::TargetedMissileAttack{{Guid{c.target}, c.height, c.accuracy}}});
             },
             [&](C::SetCharacterOption& c) { return set_character_option(*this, c.option, c.enabled); },
             [&](C::ChangeCombatMode& c) {
-                log.info(">>> Changing combat mode to: {}", c.mode);
+                commands_log.info(">>> Changing combat mode to: {}", c.mode);
                 return send({GameAction::ChangeCombatMode{{c.mode}}});
             },
             [&](C::CancelAttack&) {
-                log.info(">>> Canceling attack");
+                commands_log.info(">>> Canceling attack");
                 return send({GameAction::CancelAttack{}});
             },
             [&](C::RequestDebugSnapshot& c) {
-                log.info(">>> Client requested Debug Snapshot for {:08X}", c.guid.value);
+                commands_log.info(">>> Client requested Debug Snapshot for {:08X}", c.guid.value);
                 if (const vornacle_world::Entity* entity = world.get_visible_entity(c.guid)) {
                     emit({ClientViewEvent::DebugSnapshot{*entity}});
                 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "vornacle_common/log.hpp"
+#include "vornacle_core/client/logs.hpp"
+#include "vornacle_core/client/motion_limits.hpp"
 #include "vornacle_common/properties/object.hpp"
 #include "vornacle_core/client/movement/local_drive.hpp"
 #include "vornacle_core/client/movement/system.hpp"
@@ -24,7 +26,6 @@ using vornacle_common::WorldPosition;
 using vornacle_world::SelfMovementCapabilities;
 namespace spatial = vornacle_world::spatial;
 
-const vornacle_common::Logger log{"vornacle_core::client::movement::system"};
 
 constexpr float kMinStepSeconds = 0.001f;
 constexpr float kMinProjectionSpeed = 0.1f;
@@ -36,7 +37,6 @@ constexpr float kGravity = -9.8f;
 constexpr float kFloorOffset = 0.005f;
 constexpr float kFloorSearchAboveBox = 1.0f;
 constexpr float kFloorSearchAboveBody = 100.0f;
-constexpr float kStillSquared = 1e-6f;
 constexpr float kTurnThreshold = 1.1920929e-7f;
 // Backsteps and strafes move at one unit per second whatever the motion table says.
 constexpr float kSideSpeed = 1.0f;
@@ -246,7 +246,7 @@ std::optional<spatial::SolveBodyInput> MovementSystem::current_local_solve_body_
         if (capabilities) {
             motion = manual_motion(*state, pose->rotation.to_heading(), *capabilities);
         } else {
-            log.warn("manual local solve missing self-movement capabilities: {}",
+            movement_log.warn("manual local solve missing self-movement capabilities: {}",
                      vornacle_world::to_string(capabilities.error()));
         }
     }

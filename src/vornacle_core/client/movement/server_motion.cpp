@@ -1,6 +1,7 @@
 // Server-controlled motion tracking of MovementSystem: the last movement epochs the server
 // announced, and the end of a server-driven move projected locally.
 #include "vornacle_common/log.hpp"
+#include "vornacle_core/client/logs.hpp"
 #include "vornacle_common/sequence.hpp"
 #include "vornacle_core/client/movement/system.hpp"
 #include "vornacle_world/world_state.hpp"
@@ -9,7 +10,6 @@ namespace vornacle_core::client {
 
 namespace {
 
-const vornacle_common::Logger log{"vornacle_core::client::movement::system"};
 
 // A projection this close to its target (same cell) has arrived.
 constexpr float kProjectionArrivalDistance = 0.05f;
@@ -27,11 +27,11 @@ Order order_of(std::optional<std::uint16_t> last, std::uint16_t incoming) {
 void MovementSystem::record_force_position_sequence(std::uint16_t sequence) {
     switch (order_of(last_force_position_sequence, sequence)) {
         case Order::Newer:
-            log.warn("Server forced reposition (rubber band): force seq {} -> {}", *last_force_position_sequence,
+            movement_log.warn("Server forced reposition (rubber band): force seq {} -> {}", *last_force_position_sequence,
                      sequence);
             break;
         case Order::Stale:
-            log.debug("Ignoring stale forced reposition: force seq {} after {}", sequence, *last_force_position_sequence);
+            movement_log.debug("Ignoring stale forced reposition: force seq {} after {}", sequence, *last_force_position_sequence);
             break;
         case Order::First:
         case Order::Equal:
@@ -43,13 +43,13 @@ void MovementSystem::record_force_position_sequence(std::uint16_t sequence) {
 void MovementSystem::record_server_control_sequence(std::uint16_t sequence) {
     switch (order_of(last_server_control_sequence, sequence)) {
         case Order::First:
-            log.debug("Tracking server-controlled motion sequence: {}", sequence);
+            movement_log.debug("Tracking server-controlled motion sequence: {}", sequence);
             break;
         case Order::Newer:
-            log.debug("Server-controlled motion epoch advanced: {} -> {}", *last_server_control_sequence, sequence);
+            movement_log.debug("Server-controlled motion epoch advanced: {} -> {}", *last_server_control_sequence, sequence);
             break;
         case Order::Stale:
-            log.warn("Server-controlled motion reordered/stale: {} after {}", sequence, *last_server_control_sequence);
+            movement_log.warn("Server-controlled motion reordered/stale: {} after {}", sequence, *last_server_control_sequence);
             break;
         case Order::Equal:
             break;
@@ -62,17 +62,17 @@ void MovementSystem::record_autonomous_position_sequences(std::uint16_t teleport
                                                           std::uint16_t server_control_sequence) {
     switch (order_of(last_teleport_sequence, teleport_sequence)) {
         case Order::First:
-            log.info("Tracking teleport sequence {} for autonomous resync (force seq {}, server-control seq {})",
+            movement_log.info("Tracking teleport sequence {} for autonomous resync (force seq {}, server-control seq {})",
                      teleport_sequence, force_position_sequence, server_control_sequence);
             break;
         case Order::Newer:
-            log.info(
+            movement_log.info(
                 "Server-forced resync teleport epoch advanced: teleport seq {} -> {} (force seq {}, server-control "
                 "seq {})",
                 *last_teleport_sequence, teleport_sequence, force_position_sequence, server_control_sequence);
             break;
         case Order::Stale:
-            log.debug(
+            movement_log.debug(
                 "Ignoring stale server-forced resync: teleport seq {} after {} (force seq {}, server-control seq {})",
                 teleport_sequence, *last_teleport_sequence, force_position_sequence, server_control_sequence);
             break;
@@ -92,7 +92,7 @@ void MovementSystem::reconcile_server_controlled_projection(const WorldState& wo
     // Cells are compared as they stand: no landblock arithmetic for a projection.
     if (pose->landblock_id != target.landblock_id) return;
     if ((pose->coords - target.coords).length() <= kProjectionArrivalDistance) {
-        log.info("movement: completed server-controlled projection at {}", target);
+        movement_log.info("movement: completed server-controlled projection at {}", target);
         server_controlled_projection.reset();
     }
 }

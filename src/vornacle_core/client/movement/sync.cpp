@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "vornacle_common/log.hpp"
+#include "vornacle_core/client/logs.hpp"
 #include "vornacle_common/math.hpp"
 #include "vornacle_core/client/movement/system.hpp"
 #include "vornacle_session/session/session.hpp"
@@ -13,7 +14,6 @@ using vornacle_protocol::GameAction;
 
 namespace {
 
-const vornacle_common::Logger log{"vornacle_core::client::movement::system"};
 
 }  // namespace
 
@@ -62,7 +62,7 @@ asio::awaitable<Result<MovementSystem::Events>> MovementSystem::execute_snap_fac
     auto pose = world.local_player_runtime_pose();
     if (!pose) co_return Events{};
     const float current = pose->rotation.to_heading();
-    log.info("movement: snap facing from {:.3f} rad to {:.3f} rad", current, target);
+    movement_log.info("movement: snap facing from {:.3f} rad to {:.3f} rad", current, target);
     if (!heading_turn(target, current)) co_return Events{};
 
     pose->rotation = vornacle_common::Quaternion::from_heading(target);

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "vornacle_common/log.hpp"
+#include "vornacle_core/client/logs.hpp"
 #include "vornacle_common/overloaded.hpp"
 #include "vornacle_session/session/session.hpp"
 #include "vornacle_world/world_state.hpp"
@@ -15,7 +16,6 @@ using vornacle_protocol::GameAction;
 
 namespace {
 
-const vornacle_common::Logger log{"vornacle_core::client::movement::system"};
 
 // The tick's instant in log lines: seconds of the steady clock.
 std::string instant_text(MovementSystem::Instant now) {
@@ -66,7 +66,7 @@ asio::awaitable<Result<MovementSystem::Events>> MovementSystem::tick(Instant now
         if (!is_manual(active_drive)) {
             active_drive.reset();  // an autonomous drive lasts one tick
         } else if (active_drive->expiry && *active_drive->expiry <= now) {
-            log.info("movement: expiring active drive {} at tick {}", active_drive->intent, instant_text(now));
+            movement_log.info("movement: expiring active drive {} at tick {}", active_drive->intent, instant_text(now));
             active_drive.reset();
         }
     }
@@ -74,8 +74,8 @@ asio::awaitable<Result<MovementSystem::Events>> MovementSystem::tick(Instant now
     // 4. Ingest the queue; a later command overrides an earlier one.
     std::vector<DriveCommand> commands = std::exchange(queued_drive_commands, {});
     bool explicit_stop_requested = false;
-    if (!commands.empty() && log.enabled(spdlog::level::info)) {
-        log.info("movement: ingesting {} queued drive commands at tick {}: {}", commands.size(), instant_text(now),
+    if (!commands.empty() && movement_log.enabled(spdlog::level::info)) {
+        movement_log.info("movement: ingesting {} queued drive commands at tick {}: {}", commands.size(), instant_text(now),
                  vornacle_common::debug_string(commands));
     }
     for (auto& command : commands) {
@@ -107,7 +107,7 @@ asio::awaitable<Result<MovementSystem::Events>> MovementSystem::tick(Instant now
 
     // 5. While the server steers, the front end's next autonomous drive stays off the wire.
     if (suppress_next_frontend_autonomous_wire_pulse && active_drive && !is_manual(active_drive)) {
-        log.info("movement: suppressing frontend autonomous wire motion during server-controlled movement");
+        movement_log.info("movement: suppressing frontend autonomous wire motion during server-controlled movement");
         active_drive.reset();
     }
     suppress_next_frontend_autonomous_wire_pulse = false;
@@ -157,7 +157,7 @@ asio::awaitable<Result<MovementSystem::Events>> MovementSystem::execute_arrival_
                                                                                     Session& session,
                                                                                     vornacle_common::WorldPosition pose) {
     const MovementPacketMetadata metadata;
-    log.info("movement: applying arrival pose {}", pose);
+    movement_log.info("movement: applying arrival pose {}", pose);
     Events events = world.set_local_player_runtime_pose(pose);
     auto synced = co_await send_autonomous_position_sync(now, world, session, metadata);
     if (!synced) co_return std::unexpected(std::move(synced.error()));
@@ -175,7 +175,7 @@ asio::awaitable<Result<void>> MovementSystem::execute_autonomous_drive_intent(In
     if (intent.desired_heading && !intent.usable_heading() && !non_finite_heading_reported) {
         // A front end that sends one usually sends it every tick: once is enough to find it.
         non_finite_heading_reported = true;
-        log.debug("movement: ignoring autonomous drive heading {} that is not a finite number", *intent.desired_heading);
+        movement_log.debug("movement: ignoring autonomous drive heading {} that is not a finite number", *intent.desired_heading);
     }
     if (auto state = autonomous_wire_motion_state(world, intent)) {
         auto sent = co_await execute_motion_state_with_metadata_at(now, world, session, *state, metadata);
@@ -193,7 +193,7 @@ asio::awaitable<Result<MovementSystem::Events>> MovementSystem::execute_stop_at(
                                                                                bool had_active_local_motion,
                                                                                MovementPacketMetadata metadata) {
     if (!server_motion_active) co_return Events{};
-    log.info("movement: sending stop pulse (had_active_local_motion={}, server_motion_active={})",
+    movement_log.info("movement: sending stop pulse (had_active_local_motion={}, server_motion_active={})",
              had_active_local_motion, server_motion_active);
     auto stopped = co_await send_stop_pulse(world, session, metadata);
     if (!stopped) co_return std::unexpected(std::move(stopped.error()));
@@ -220,7 +220,7 @@ asio::awaitable<Result<MovementSystem::Events>> MovementSystem::execute_motion_s
     ServerMotionIntent intent{state, metadata.motion_style};
     if (server_motion_active && last_server_motion_intent == intent) co_return Events{};  // the server knows it
 
-    log.info("movement: sending resolved motion pulse state={}", state);
+    movement_log.info("movement: sending resolved motion pulse state={}", state);
     const PlayerWireContext player = player_wire_context(world);
     RawMotionState raw = build_motion_state_raw_motion_state(
         state, resolve_motion_style(metadata.motion_style, player.stance), forward_run_rate(world, state));
