@@ -15,6 +15,8 @@
 
 namespace vornacle_common::testing {
 
+inline constexpr auto kInfo = spdlog::level::info;
+
 struct LogRecord {
     spdlog::level::level_enum level;
     std::string text;

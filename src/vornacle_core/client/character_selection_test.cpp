@@ -26,8 +26,8 @@ using C = ClientCommand;
 using V = ClientViewEvent;
 
 const ClientState kConnected{ClientState::Connected{}};
-const ClientState kEntering{ClientState::EnteringWorld{}};
-const ClientState kInWorld{ClientState::InWorld{}};
+const ClientState kStateEntering{ClientState::EnteringWorld{}};
+const ClientState kStateInWorld{ClientState::InWorld{}};
 
 GameMessage enter_world_request(std::uint32_t guid) {
     return GameMessage{GameMessage::CharacterEnterWorldRequest{{Guid{guid}}}};
@@ -108,8 +108,8 @@ TEST(CoreCharacterScreen, SelectionSuspendsBodiesAndAsksOnceTheServerMovedOn) {
     EXPECT_EQ(selection.sent_when_server_answered, 0u);  // the wait left the executor to the other task
     EXPECT_LT(selection.took, 900ms);                     // and ended once the server moved on
     EXPECT_EQ(client.take_messages(), std::vector<GameMessage>{enter_world_request(0x50000002)});
-    EXPECT_EQ(client.events(), (std::vector<V>{V{V::RuntimeBodiesReset{1}}, V{V::StatusChanged{kEntering}}}));
-    EXPECT_EQ(client.runtime.state, kEntering);
+    EXPECT_EQ(client.events(), (std::vector<V>{V{V::RuntimeBodiesReset{1}}, V{V::StatusChanged{kStateEntering}}}));
+    EXPECT_EQ(client.runtime.state, kStateEntering);
     EXPECT_EQ(client.runtime.character_selection.selected_guid, 0x50000002u);
     EXPECT_TRUE(log.contains(spdlog::level::info, "Selecting character: 0x50000002"));
 }
@@ -120,7 +120,7 @@ TEST(CoreCharacterScreen, SelectionAsksAfterASecondWhenTheServerNeverAnswers) {
     ASSERT_TRUE(client.command({C::SelectCharacter{Guid{0x50000003}}}));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_EQ(client.take_messages(), std::vector<GameMessage>{enter_world_request(0x50000003)});
-    EXPECT_EQ(client.runtime.state, kEntering);
+    EXPECT_EQ(client.runtime.state, kStateEntering);
 }
 
 TEST(CoreCharacterScreen, FailedEnterWorldRequestLeavesTheClientEnteringTheWorld) {
@@ -128,7 +128,7 @@ TEST(CoreCharacterScreen, FailedEnterWorldRequestLeavesTheClientEnteringTheWorld
     client.transport->fail_sends = true;
     const Selection selection = select_while_server_answers(client, {C::SelectCharacter{Guid{0x50000003}}});
     EXPECT_FALSE(selection.result);
-    EXPECT_EQ(client.runtime.state, kEntering);
+    EXPECT_EQ(client.runtime.state, kStateEntering);
     EXPECT_EQ(client.runtime.character_selection.selected_guid, 0x50000003u);
 }
 
@@ -148,7 +148,7 @@ TEST(CoreCharacterScreen, EnteringWithTheSelectedCharacterNeedsASelection) {
     const Selection selection = select_while_server_answers(client, {C::EnterWorldWithSelectedCharacter{}});
     ASSERT_TRUE(selection.result);
     EXPECT_EQ(client.take_messages(), std::vector<GameMessage>{enter_world_request(0x50000004)});
-    EXPECT_EQ(client.runtime.state, kEntering);
+    EXPECT_EQ(client.runtime.state, kStateEntering);
     EXPECT_TRUE(log.contains(spdlog::level::info, "Attempting to enter world with character: 0x50000004"));
 }
 
@@ -180,16 +180,16 @@ TEST(CoreCharacterScreen, LoginSendsTheAccountAndPasswordOnlyInTheLoginPacket) {
 }
 
 TEST(CoreCharacterScreen, DisconnectLogsOffOnlyInTheWorldThenSendsTheDisconnectPacket) {
-    for (const ClientState& state : {kInWorld, kConnected, kEntering}) {
+    for (const ClientState& state : {kStateInWorld, kConnected, kStateEntering}) {
         RecordingClient client(state);
         client.runtime.session.client_id = 0x1234;
-        const std::uint32_t sequence = client.runtime.session.packet_sequence + (state == kInWorld ? 1 : 0);
+        const std::uint32_t sequence = client.runtime.session.packet_sequence + (state == kStateInWorld ? 1 : 0);
         LogCapture log{"vornacle_core::client::commands"};
 
         ASSERT_TRUE(client.command({C::Disconnect{}}));
         const std::vector<GameMessage> log_off{GameMessage{GameMessage::CharacterLogOff{}}};
-        EXPECT_EQ(client.take_messages(), state == kInWorld ? log_off : std::vector<GameMessage>{});
-        ASSERT_EQ(client.sent->size(), state == kInWorld ? 2u : 1u);
+        EXPECT_EQ(client.take_messages(), state == kStateInWorld ? log_off : std::vector<GameMessage>{});
+        ASSERT_EQ(client.sent->size(), state == kStateInWorld ? 2u : 1u);
         const auto& bytes = client.sent->back().bytes;
         vornacle_protocol::Reader r(bytes);
         const auto header = vornacle_protocol::PacketHeader::unpack(r);
@@ -228,7 +228,7 @@ private:
 };
 
 TEST(CoreCharacterScreen, FailedLogOffDoesNotStopTheDisconnect) {
-    RecordingClient client(kInWorld);
+    RecordingClient client(kStateInWorld);
     client.runtime.session.transport = std::make_unique<FailingFirstSend>(client.sent);
     ASSERT_TRUE(client.command({C::Disconnect{}}));
     ASSERT_EQ(client.sent->size(), 1u);  // the disconnect packet alone
@@ -237,12 +237,12 @@ TEST(CoreCharacterScreen, FailedLogOffDoesNotStopTheDisconnect) {
 }
 
 TEST(CoreCharacterScreen, UnsentDisconnectPacketKeepsTheConnectionPhase) {
-    RecordingClient client(kInWorld);
+    RecordingClient client(kStateInWorld);
     client.transport->fail_sends = true;  // the log-off fails too, silently
     const auto result = client.command({C::Disconnect{}});
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().to_string(), "transport down");
-    EXPECT_EQ(client.runtime.state, kInWorld);
+    EXPECT_EQ(client.runtime.state, kStateInWorld);
     EXPECT_TRUE(client.events().empty());
 }
 

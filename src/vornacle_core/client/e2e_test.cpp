@@ -47,9 +47,9 @@ constexpr Guid kAyla{0x50000001};
 constexpr Guid kBran{0x50000002};
 constexpr Guid kCrier{0x80000100};
 constexpr Guid kLever{0x70000042};
-constexpr std::uint32_t kCell = 0xA9B40021;
+constexpr std::uint32_t kAylaCell = 0xA9B40021;
 constexpr std::uint32_t kRunSkill = 24;
-const WorldPosition kAylaStands{kCell, {84, 120, 40}, Quaternion::from_heading(0.0f)};
+const WorldPosition kAylaStands{kAylaCell, {84, 120, 40}, Quaternion::from_heading(0.0f)};
 
 // One datagram as the server reads it: its header (checksum verified), and the game
 // message of its single fragment when it carries one.
@@ -110,7 +110,7 @@ Names names_of(const std::vector<V>& events) {
 
 // --- What the server says -------------------------------------------------------------
 
-GameMessage game_event(GameEvent event) {
+GameMessage ayla_event(GameEvent event) {
     return GameMessage{GameMessage::GameEvent{proto::GameEventMessage{kAyla, 1, std::move(event)}}};
 }
 
@@ -153,14 +153,14 @@ GameMessage player_description() {
     run.sk_type = kRunSkill;
     run.ranks = 800;
     run.status = 2;  // trained
-    return game_event(GameEvent{GameEvent::PlayerDescription{std::move(d)}});
+    return ayla_event(GameEvent{GameEvent::PlayerDescription{std::move(d)}});
 }
 
 GameMessage speech(std::string sender, std::string text) {
     return GameMessage{GameMessage::HearSpeech{{std::move(text), kCrier.value, std::move(sender), 2}}};
 }
 
-GameMessage use_done(proto::WeenieError error) { return game_event(GameEvent{GameEvent::UseDone{{error}}}); }
+GameMessage use_done(proto::WeenieError error) { return ayla_event(GameEvent{GameEvent::UseDone{{error}}}); }
 
 // --- The runtime under test --------------------------------------------------------------
 
@@ -259,7 +259,7 @@ TEST(CoreEndToEnd, ARuntimeBuiltFromTheAssetArchivePlaysOnItsTables) {
     EXPECT_TRUE(kinematics.has_value());
 
     // A learned spell is named from the spell table.
-    const WorldEvents learned = client.receive(game_event(GameEvent{GameEvent::MagicUpdateSpell{{2, 0}}}));
+    const WorldEvents learned = client.receive(ayla_event(GameEvent{GameEvent::MagicUpdateSpell{{2, 0}}}));
     const auto spell = std::ranges::find_if(learned, [](const vornacle_world::WorldEvent& e) {
         return std::holds_alternative<vornacle_world::WorldEvent::SpellLearned>(e.value);
     });
@@ -382,8 +382,8 @@ TEST(CoreEndToEnd, AVisitFromLoginToDisconnect) {
     EXPECT_EQ(runtime.world.local_player_runtime_pose(), kAylaStands);
 
     // A town crier comes into view and steps aside.
-    const WorldPosition crier_moved{kCell, {91, 121, 40}, Quaternion::from_heading(1.5f)};
-    client.receive(object_create(kCrier, "Town Crier", WorldPosition{kCell, {90, 120, 40}, Quaternion::from_heading(1.0f)}));
+    const WorldPosition crier_moved{kAylaCell, {91, 121, 40}, Quaternion::from_heading(1.5f)};
+    client.receive(object_create(kCrier, "Town Crier", WorldPosition{kAylaCell, {90, 120, 40}, Quaternion::from_heading(1.0f)}));
     EXPECT_EQ(names_of(client.events()), (Names{"EntityCreated"}));
     client.receive(position_update(kCrier, crier_moved, 1));
     const auto moved = client.events();

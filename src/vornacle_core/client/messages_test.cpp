@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_core/client/testing/local_player.hpp"
+
 #include "vornacle_common/testing/log_capture.hpp"
 #include "vornacle_core/client/builder.hpp"
 #include "vornacle_session/testing/recording_transport.hpp"
@@ -165,18 +167,18 @@ TEST(CoreMessages, AcceptedServerMovementIsRecordedByTheMovementSystem) {
     Client client(kInWorld);
     auto& world = client.runtime.world;
     const MovementSystem& movement = client.runtime.movement;
-    constexpr Guid kPlayer{0x50000001};
-    world.player.guid = kPlayer;
+    using testing::kLocalPlayer;
+    world.player.guid = kLocalPlayer;
     world.player.teleport_sequence = 5;
     world.player.force_position_sequence = 3;
     vornacle_world::Entity player;
-    player.guid = kPlayer;
+    player.guid = kLocalPlayer;
     player.position = {0xA9B40019, {10, 20, 0}, {1, 0, 0, 0}};
     world.add_entity(player);
 
     const auto position = [&](std::uint16_t teleport, std::uint16_t force) {
         vornacle_protocol::UpdatePositionData m;
-        m.guid = kPlayer;
+        m.guid = kLocalPlayer;
         m.pos.pos = player.position;
         m.pos.teleport_sequence = teleport;
         m.pos.force_position_sequence = force;
@@ -184,7 +186,7 @@ TEST(CoreMessages, AcceptedServerMovementIsRecordedByTheMovementSystem) {
     };
     const auto motion = [&](std::uint16_t server_control) {
         vornacle_protocol::MovementEventData m;
-        m.guid = kPlayer;
+        m.guid = kLocalPlayer;
         m.server_control_sequence = server_control;
         return GameMessage{GameMessage::UpdateMotion{m}};
     };
@@ -195,7 +197,7 @@ TEST(CoreMessages, AcceptedServerMovementIsRecordedByTheMovementSystem) {
     EXPECT_EQ(movement.last_force_position_sequence, 4);
 
     vornacle_protocol::ServerAutonomousPositionData autonomous;
-    autonomous.guid = kPlayer;
+    autonomous.guid = kLocalPlayer;
     autonomous.position = player.position;
     autonomous.teleport_sequence = 6;
     autonomous.force_position_sequence = 1;

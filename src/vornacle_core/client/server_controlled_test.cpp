@@ -28,11 +28,11 @@ using vornacle_world::WorldEvent;
 using vornacle_world::spatial::SpatialBodyId;
 using testing::kLocalPlayer;
 
-constexpr std::uint32_t kCell = 0x12340001;
-constexpr std::uint32_t kEast = 0x13340001;
+using testing::kCell;
+using testing::kEast;
 constexpr Guid kDoor{0x80000001};
-const Quaternion kFacingPlusY{1, 0, 0, 0};
-const MovementSystem::Instant t0 = MovementSystem::Instant{} + 1000s;
+using testing::kFacingPlusY;
+const MovementSystem::Instant t_start = MovementSystem::Instant{} + 1000s;
 
 std::vector<GameAction> decode_actions(const std::vector<vornacle_session::testing::SentDatagram>& sent) {
     std::vector<GameAction> out;
@@ -46,7 +46,7 @@ std::vector<GameAction> decode_actions(const std::vector<vornacle_session::testi
 
 // The local player placed at `pose`, a session whose sent actions can be read back, and a
 // pinned clock.
-struct Harness {
+struct ServerHarness {
     std::shared_ptr<std::vector<vornacle_session::testing::SentDatagram>> sent =
         std::make_shared<std::vector<vornacle_session::testing::SentDatagram>>();
     vornacle_session::testing::RecordingTransport* transport = nullptr;
@@ -55,12 +55,12 @@ struct Harness {
     MovementSystem movement;
     ClientSimulationSystem simulation;
 
-    explicit Harness(const WorldPosition& pose) : world(testing::world_with_local_player(pose)) {
+    explicit ServerHarness(const WorldPosition& pose) : world(testing::world_with_local_player(pose)) {
         auto t = std::make_unique<vornacle_session::testing::RecordingTransport>(sent);
         transport = t.get();
         session = vornacle_session::Session::new_with_transport(
             std::move(t), vornacle_session::SocketAddress(asio::ip::make_address_v4("127.0.0.1"), 9000));
-        world.clock.pin(t0);
+        world.clock.pin(t_start);
     }
 
     Result<ClientSimulationSystem::Events> handle(MovementType type, vornacle_protocol::MovementTypeData data) {
@@ -113,7 +113,7 @@ TEST(CoreServerControlled, MoveToObjectSetsAProjectionAndSendsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Harness h(c.player);
+        ServerHarness h(c.player);
         if (c.use_radius) {
             auto door_entity = Entity::make(kDoor, "Door", door);
             door_entity.properties.floats.insert_or_assign(vornacle_common::PropertyFloat::UseRadius, *c.use_radius);
@@ -131,13 +131,13 @@ TEST(CoreServerControlled, MoveToObjectSetsAProjectionAndSendsNothing) {
         EXPECT_NEAR(target.rotation.z, facing.z, 1e-5f);
         EXPECT_FLOAT_EQ(speed, c.speed);
         EXPECT_TRUE(h.movement.suppress_next_frontend_autonomous_wire_pulse);
-        EXPECT_EQ(h.movement.next_autonomous_position_heartbeat_at, t0 + 1s);
+        EXPECT_EQ(h.movement.next_autonomous_position_heartbeat_at, t_start + 1s);
         EXPECT_EQ(h.session.bytes_out, 0u);
     }
 }
 
 TEST(CoreServerControlled, MoveToObjectWithoutAPoseKeepsTheEarlierProjection) {
-    Harness h({kCell, {10, 10, 0}, kFacingPlusY});
+    ServerHarness h({kCell, {10, 10, 0}, kFacingPlusY});
     const ServerControlledProjection earlier{{kCell, {1, 2, 3}, {}}, 2.0f};
     h.movement.server_controlled_projection = earlier;
     h.world.player.guid = Guid{0x50000009};  // nowhere to be found
@@ -150,7 +150,7 @@ TEST(CoreServerControlled, MoveToObjectWithoutAPoseKeepsTheEarlierProjection) {
 }
 
 TEST(CoreServerControlled, MoveToPositionLandsAtOnceAndSyncsOnce) {
-    Harness h({kCell, {10, 10, 0}, kFacingPlusY});
+    ServerHarness h({kCell, {10, 10, 0}, kFacingPlusY});
     h.movement.server_controlled_projection = ServerControlledProjection{{kCell, {1, 2, 3}, {}}, 2.0f};
     vornacle_common::testing::LogCapture log{"vornacle_core::client::simulation"};
     vornacle_protocol::MoveToPosition move;
@@ -170,21 +170,21 @@ TEST(CoreServerControlled, MoveToPositionLandsAtOnceAndSyncsOnce) {
     ASSERT_EQ(actions.size(), 1u);
     const auto& sync = std::get<GameAction::AutonomousPosition>(actions[0].value).data;
     EXPECT_EQ(sync.position, pose);
-    EXPECT_EQ(h.movement.next_autonomous_position_heartbeat_at, t0 + 1s);
+    EXPECT_EQ(h.movement.next_autonomous_position_heartbeat_at, t_start + 1s);
 }
 
 TEST(CoreServerControlled, InterpretedMotionLandsAtOnceAndOnlyReschedulesTheHeartbeat) {
-    Harness h({kCell, {10, 10, 0}, kFacingPlusY});
+    ServerHarness h({kCell, {10, 10, 0}, kFacingPlusY});
     const auto events = h.handle(MovementType::InterpretedCommand, vornacle_protocol::MovementInvalid{});
     ASSERT_TRUE(events);
     EXPECT_EQ(events->size(), 1u);
     EXPECT_EQ(h.session.bytes_out, 0u);
-    EXPECT_EQ(h.movement.next_autonomous_position_heartbeat_at, t0 + 1s);
+    EXPECT_EQ(h.movement.next_autonomous_position_heartbeat_at, t_start + 1s);
 }
 
 TEST(CoreServerControlled, NoPoseOrAFailedSync) {
     // Without a pose nothing lands and nothing is sent.
-    Harness lost({kCell, {10, 10, 0}, kFacingPlusY});
+    ServerHarness lost({kCell, {10, 10, 0}, kFacingPlusY});
     lost.world.player.guid = Guid{0x50000009};
     vornacle_protocol::MoveToPosition move;
     move.origin = {Guid{kCell}, {10, 4, 0}};
@@ -195,7 +195,7 @@ TEST(CoreServerControlled, NoPoseOrAFailedSync) {
     EXPECT_EQ(lost.movement.next_autonomous_position_heartbeat_at, std::nullopt);
 
     // A failed sync is the session's error; the pose stays applied.
-    Harness h({kCell, {10, 10, 0}, kFacingPlusY});
+    ServerHarness h({kCell, {10, 10, 0}, kFacingPlusY});
     h.transport->fail_sends = true;
     events = h.handle(MovementType::TurnToHeading, vornacle_protocol::TurnToHeading{{0, 1, 2.0f}});
     ASSERT_FALSE(events);

@@ -35,12 +35,12 @@ using testing::kLocalPlayer;
 using testing::world_with_local_player;
 using Id = SpatialBodyId;
 
-constexpr std::uint32_t kCell = 0x12340001;
-constexpr std::uint32_t kEast = 0x13340001;
+using testing::kCell;
+using testing::kEast;
 constexpr Guid kNear{0x80000001};
 constexpr Guid kFar{0x80000002};
-const Quaternion kFacingPlusY{1, 0, 0, 0};
-const ClientSimulationSystem::Instant t0{};
+using testing::kFacingPlusY;
+const ClientSimulationSystem::Instant t_zero{};
 const WorldPosition kPlayerPose{kCell, {10, 10, 0}, kFacingPlusY};
 
 // Places an object whose runtime body moves at `velocity`; the events of giving it that motion.
@@ -112,7 +112,7 @@ TEST(CoreSimulation, TrackedOrderSurvivesChurn) {
 
     // The ephemeral id has no body: the request holds the entities, in tracking order.
     std::erase(expected, Id::ephemeral(4));
-    const auto request = simulation.build_solve_request(t0, 30ms, world, MovementSystem{});
+    const auto request = simulation.build_solve_request(t_zero, 30ms, world, MovementSystem{});
     ASSERT_TRUE(request);
     EXPECT_EQ(ids_of(*request), expected);
 }
@@ -214,7 +214,7 @@ TEST(CoreSimulation, TheNamedPlayerHasOneBodyAndIsNoRemoteOne) {
             receive(created);
         }
         EXPECT_TRUE(runtime.simulation.tracked_bodies().empty());
-        const auto request = runtime.simulation.build_solve_request(t0, 30ms, runtime.world, runtime.movement);
+        const auto request = runtime.simulation.build_solve_request(t_zero, 30ms, runtime.world, runtime.movement);
         ASSERT_TRUE(request);
         EXPECT_EQ(ids_of(*request), (std::vector<Id>{Id::local_player(kLocalPlayer)}));
         const auto views = runtime.world.runtime_body_views();
@@ -235,7 +235,7 @@ TEST(CoreSimulation, RequestHoldsThePlayerFirstThenTrackedBodiesInRange) {
     MovementSystem movement;
 
     // The idle player is submitted still; out of range and still bodies are left out this frame.
-    auto request = simulation.build_solve_request(t0, 30ms, world, movement);
+    auto request = simulation.build_solve_request(t_zero, 30ms, world, movement);
     ASSERT_TRUE(request);
     EXPECT_EQ(ids_of(*request), (std::vector<Id>{Id::local_player(kLocalPlayer), Id::entity(kNear)}));
     EXPECT_EQ(request->bodies[0].basis, (SolveProjectionBasis{SolveProjectionBasis::Velocity{{}, {}}}));
@@ -246,7 +246,7 @@ TEST(CoreSimulation, RequestHoldsThePlayerFirstThenTrackedBodiesInRange) {
     // After a tick holding a manual run: straight ahead at the run speed.
     movement.active_drive =
         ActiveDriveState{std::nullopt, {ActiveDriveIntent::Manual{{Gait::Run, Locomotion::Forward, {}, {}}}}};
-    request = simulation.build_solve_request(t0, 30ms, world, movement);
+    request = simulation.build_solve_request(t_zero, 30ms, world, movement);
     const auto& basis = std::get<SolveProjectionBasis::Velocity>(request->bodies[0].basis->value);
     EXPECT_NEAR(basis.velocity.x, 0.0f, 1e-5f);
     EXPECT_NEAR(basis.velocity.y, 4.5f, 1e-5f);
@@ -255,18 +255,18 @@ TEST(CoreSimulation, RequestHoldsThePlayerFirstThenTrackedBodiesInRange) {
     // An autonomous drive rides along as the local drive control.
     const AutonomousDriveIntent intent{{0.5f, 0, 0}, std::nullopt, std::nullopt, Gait::Walk, true};
     movement.active_drive = ActiveDriveState{std::nullopt, {ActiveDriveIntent::Autonomous{intent}}};
-    request = simulation.build_solve_request(t0, 30ms, world, movement);
+    request = simulation.build_solve_request(t_zero, 30ms, world, movement);
     ASSERT_TRUE(request && request->local_drive);
     EXPECT_EQ(request->local_drive->desired_world_delta, (Vector3{0.5f, 0, 0}));
     EXPECT_TRUE(request->local_drive->force_grounded);
 
     // Without a player nothing limits the range.
     world.player.guid = Guid{};
-    request = simulation.build_solve_request(t0, 30ms, world, MovementSystem{});
+    request = simulation.build_solve_request(t_zero, 30ms, world, MovementSystem{});
     ASSERT_TRUE(request);
     EXPECT_EQ(ids_of(*request), (std::vector<Id>{Id::entity(kFar), Id::entity(kNear)}));
     for (const Id& id : std::vector(simulation.tracked_bodies())) simulation.untrack_body(id);
-    EXPECT_EQ(simulation.build_solve_request(t0, 30ms, world, MovementSystem{}), std::nullopt);
+    EXPECT_EQ(simulation.build_solve_request(t_zero, 30ms, world, MovementSystem{}), std::nullopt);
 }
 
 TEST(CoreSimulation, TickAdvancesRuntimeBodiesAndLeavesServerPositions) {
@@ -279,11 +279,11 @@ TEST(CoreSimulation, TickAdvancesRuntimeBodiesAndLeavesServerPositions) {
         ActiveDriveState{std::nullopt, {ActiveDriveIntent::Manual{{Gait::Run, Locomotion::Forward, {}, {}}}}};
 
     const auto before = world.runtime_body_views();
-    EXPECT_TRUE(simulation.tick(t0, 0ns, world, movement).empty());
+    EXPECT_TRUE(simulation.tick(t_zero, 0ns, world, movement).empty());
     auto after = world.runtime_body_views();
     EXPECT_TRUE(std::is_permutation(before.begin(), before.end(), after.begin(), after.end()));
 
-    const WorldEvents events = simulation.tick(t0, 30ms, world, movement);
+    const WorldEvents events = simulation.tick(t_zero, 30ms, world, movement);
     EXPECT_TRUE(has_event(events, WorldEvent::RuntimeBodyChanged{Id::local_player(kLocalPlayer)}));
     EXPECT_TRUE(has_event(events, WorldEvent::RuntimeBodyChanged{Id::entity(kNear)}));
     EXPECT_NEAR(world.local_player_runtime_pose()->coords.y, 10.135f, 1e-4f);

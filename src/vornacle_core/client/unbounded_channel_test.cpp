@@ -9,22 +9,22 @@
 namespace vornacle_core::client {
 namespace {
 
-using Result = UnboundedRecvResult<std::string>;
+using StringRecv = UnboundedRecvResult<std::string>;
 
 TEST(CoreUnboundedChannel, ValuesArriveInOrderUntilEverySenderIsGone) {
     auto [sender, receiver] = make_unbounded_channel<std::string>();
-    EXPECT_EQ(receiver.try_recv(), Result{RecvEmpty{}});
+    EXPECT_EQ(receiver.try_recv(), StringRecv{RecvEmpty{}});
     auto second = std::make_unique<UnboundedSender<std::string>>(sender);
     for (int i = 0; i < 100; ++i) EXPECT_TRUE(sender.send(std::to_string(i)));  // no capacity to reach
     EXPECT_TRUE(second->send("last"));
     {
         auto gone = std::move(sender);
     }
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(receiver.try_recv(), Result{std::to_string(i)});
-    EXPECT_EQ(receiver.try_recv(), Result{"last"});
-    EXPECT_EQ(receiver.try_recv(), Result{RecvEmpty{}});  // one sender is left
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(receiver.try_recv(), StringRecv{std::to_string(i)});
+    EXPECT_EQ(receiver.try_recv(), StringRecv{"last"});
+    EXPECT_EQ(receiver.try_recv(), StringRecv{RecvEmpty{}});  // one sender is left
     second.reset();
-    EXPECT_EQ(receiver.try_recv(), Result{RecvClosed{}});
+    EXPECT_EQ(receiver.try_recv(), StringRecv{RecvClosed{}});
 }
 
 TEST(CoreUnboundedChannel, SendsFailOnceTheReceiverIsGoneAndUnreadValuesAreLetGo) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "vornacle_core/client/testing/local_player.hpp"
+
 #include "vornacle_common/testing/log_capture.hpp"
 #include "vornacle_core/client/testing/recording_client.hpp"
 
@@ -18,16 +20,11 @@ using C = ClientCommand;
 using K = ChatChannelKind;
 using V = ClientViewEvent;
 
-constexpr auto kInfo = spdlog::level::info;
+using vornacle_common::testing::kInfo;
 constexpr auto kWarn = spdlog::level::warn;
-constexpr Guid kPlayer{0x50000001};
+using testing::kLocalPlayer;
 
-struct Sends {
-    const char* name;
-    ClientCommand command;
-    GameAction action;
-    std::string line;
-};
+using testing::Sends;
 
 TEST(CoreChatCommands, EachCommandLogsAndSendsItsAction) {
     const Sends cases[] = {
@@ -127,7 +124,7 @@ const QuorinChatPayload::RequestSendToRoomById& room_request(const GameMessage& 
 
 TEST(CoreChatCommands, ChannelChatGoesToTheRoomWhenRoomChatIsOn) {
     RecordingClient client;
-    client.runtime.world.player.guid = kPlayer;
+    client.runtime.world.player.guid = kLocalPlayer;
     client.runtime.use_quorin_chat = true;
     client.runtime.quorin_channels = rooms(true);
     LogCapture capture("vornacle_core::client::commands");
@@ -153,7 +150,7 @@ TEST(CoreChatCommands, ChannelChatGoesToTheRoomWhenRoomChatIsOn) {
         EXPECT_EQ(request.room_id, c.room);
         EXPECT_EQ(request.message, "wts sword");
         EXPECT_EQ(request.extra_data_size, 12u);
-        EXPECT_EQ(request.sender_id, kPlayer.value);
+        EXPECT_EQ(request.sender_id, kLocalPlayer.value);
         EXPECT_EQ(request.hresult, 0);
         EXPECT_EQ(request.chat_type, vornacle_protocol::QuorinChatTypeId::from(c.chat_type));
     }
@@ -238,12 +235,12 @@ TEST(CoreChatCommands, RoomLineTooLongForTheWireIsAnError) {
 vornacle_world::FellowshipState raid_bus() {
     vornacle_world::FellowshipState f;
     f.name = "Raid Bus";
-    f.leader_guid = kPlayer;
+    f.leader_guid = kLocalPlayer;
     f.share_xp = true;
     f.open = true;
     f.is_locked = true;
     vornacle_world::FellowshipMemberState me;
-    me.guid = kPlayer;
+    me.guid = kLocalPlayer;
     me.name = "Player";
     me.level = 12;
     me.current_health = 170;
@@ -277,7 +274,7 @@ std::vector<V> log_lines(std::initializer_list<const char*> lines) {
 
 TEST(CoreChatCommands, PartyStatusLines) {
     RecordingClient client;
-    client.runtime.world.player.guid = kPlayer;
+    client.runtime.world.player.guid = kLocalPlayer;
     ASSERT_TRUE(client.run(client.runtime.handle_command({C::ShowPartyStatus{}})));
     EXPECT_EQ(client.events(), log_lines({"Not currently in a party."}));
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "vornacle_core/client/testing/local_player.hpp"
+
 #include "vornacle_common/testing/log_capture.hpp"
 #include "vornacle_core/client/testing/recording_client.hpp"
 
@@ -15,12 +17,12 @@ using testing::RecordingClient;
 using C = ClientCommand;
 using V = ClientViewEvent;
 
-constexpr auto kInfo = spdlog::level::info;
-constexpr Guid kPlayer{0x50000001};
+using vornacle_common::testing::kInfo;
+using testing::kLocalPlayer;
 constexpr Guid kItem{0x80000010};
 constexpr Guid kOther{0x80000020};
 
-struct Sends {
+struct SendsOrSilent {
     const char* name;
     ClientCommand command;
     GameAction action;
@@ -29,12 +31,12 @@ struct Sends {
 
 TEST(CoreInventoryCommands, EachCommandLogsAndSendsItsAction) {
     vornacle_protocol::GuidList salvaged{Guid{1}, Guid{2}};
-    const Sends cases[] = {
+    const SendsOrSilent cases[] = {
         {"identify", {C::Identify{kItem}}, {GameAction::IdentifyObject{{kItem}}}, ">>> Identifying: 0x80000010"},
         {"health", {C::QueryHealth{0x50000042}}, {GameAction::QueryHealth{{Guid{0x50000042}}}},
          ">>> Querying health for: 0x50000042"},
         {"drop", {C::DropItem{kItem}}, {GameAction::DropItem{{kItem}}}, ">>> Dropping: 0x80000010"},
-        {"get", {C::GetItem{kItem}}, {GameAction::PutItemInContainer{{kItem, kPlayer, 0}}}, ">>> Getting: 0x80000010"},
+        {"get", {C::GetItem{kItem}}, {GameAction::PutItemInContainer{{kItem, kLocalPlayer, 0}}}, ">>> Getting: 0x80000010"},
         {"stack", {C::StackItem{kItem, kOther, 5}}, {GameAction::StackableMerge{{kItem, kOther, 5}}},
          ">>> Stacking 0x80000010 (5x) onto 0x80000020"},
         {"split", {C::SplitToContainer{kItem, kOther, 0}}, {GameAction::StackableSplitToContainer{{kItem, kOther, 0, 0}}},
@@ -54,9 +56,9 @@ TEST(CoreInventoryCommands, EachCommandLogsAndSendsItsAction) {
          ">>> Salvaging 2 item(s) with 0x80000010"},
         {"accept without trade", {C::AcceptTrade{}}, {GameAction::AcceptTrade{{}}}, {}},
     };
-    for (const Sends& c : cases) {
+    for (const SendsOrSilent& c : cases) {
         RecordingClient client(ClientState{ClientState::Connected{}});  // no phase rule here
-        client.runtime.world.player.guid = kPlayer;
+        client.runtime.world.player.guid = kLocalPlayer;
         LogCapture capture("vornacle_core::client::commands");
         ASSERT_TRUE(client.run(client.runtime.handle_command(c.command))) << c.name;
         EXPECT_EQ(client.take_actions(), std::vector{c.action}) << c.name;
@@ -74,14 +76,14 @@ TEST(CoreInventoryCommands, AcceptTradeEchoesTheCachedTrade) {
     RecordingClient client;
     vornacle_world::TradeState trade;
     trade.partner_guid = Guid{0x50000042};
-    trade.initiator_guid = kPlayer;
+    trade.initiator_guid = kLocalPlayer;
     trade.trade_stamp = 77;
     trade.partner_accepted = true;
     trade.self_accepted = false;
     client.runtime.world.trade = trade;
     ASSERT_TRUE(client.run(client.runtime.handle_command({C::AcceptTrade{}})));
     EXPECT_EQ(client.take_actions(),
-              (std::vector<GameAction>{{GameAction::AcceptTrade{{Guid{0x50000042}, 77.0, 1, kPlayer, 1, 1}}}}));
+              (std::vector<GameAction>{{GameAction::AcceptTrade{{Guid{0x50000042}, 77.0, 1, kLocalPlayer, 1, 1}}}}));
     EXPECT_EQ(client.runtime.world.trade, trade);  // the server's answer changes it, not the request
 }
 
@@ -166,7 +168,7 @@ struct Armory : RecordingClient {
     static constexpr Guid kShield{0x80000012};
 
     Armory() {
-        runtime.world.player.guid = kPlayer;
+        runtime.world.player.guid = kLocalPlayer;
         runtime.world.player.equipped = {{kOldSword, EquipMask::MELEE_WEAPON}, {kShield, EquipMask::SHIELD}};
     }
     void item(Guid guid, EquipMask valid_locations) {
@@ -178,7 +180,7 @@ struct Armory : RecordingClient {
     }
 };
 
-GameAction to_pack(Guid item) { return GameAction{GameAction::PutItemInContainer{{item, kPlayer, 0}}}; }
+GameAction to_pack(Guid item) { return GameAction{GameAction::PutItemInContainer{{item, kLocalPlayer, 0}}}; }
 
 TEST(CoreInventoryCommands, WieldMovesConflictingEquipmentAwayFirst) {
     Armory a;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "vornacle_core/client/testing/local_player.hpp"
+
 #include "vornacle_common/testing/log_capture.hpp"
 #include "vornacle_core/client/testing/recording_client.hpp"
 
@@ -19,15 +21,10 @@ using testing::RecordingClient;
 using C = ClientCommand;
 using V = ClientViewEvent;
 
-constexpr auto kInfo = spdlog::level::info;
-constexpr Guid kPlayer{0x50000001};
+using vornacle_common::testing::kInfo;
+using testing::kLocalPlayer;
 
-struct Sends {
-    const char* name;
-    ClientCommand command;
-    GameAction action;
-    std::string line;
-};
+using testing::Sends;
 
 TEST(CoreProgressionCommands, EachCommandLogsAndSendsItsAction) {
     const auto strength = AttributeType{1};
@@ -88,9 +85,9 @@ TEST(CoreProgressionCommands, CastsAreNormalisedLoggedAndKeepTheCasterBusy) {
         std::string line;
     };
     const Case cases[] = {
-        {{C::CastUntargetedSpell{100}}, {GameAction::CastTargetedSpell{{kPlayer, 100}}},
+        {{C::CastUntargetedSpell{100}}, {GameAction::CastTargetedSpell{{kLocalPlayer, 100}}},
          ">>> Casting targeted spell 100 on 0x50000001"},
-        {{C::CastTargetedSpell{kPlayer.value, 300}}, {GameAction::CastUntargetedSpell{{300}}},
+        {{C::CastTargetedSpell{kLocalPlayer.value, 300}}, {GameAction::CastUntargetedSpell{{300}}},
          ">>> Casting untargeted spell 300"},
         {{C::CastTargetedSpell{0x50000042, 300}}, {GameAction::CastTargetedSpell{{Guid{0x50000042}, 300}}},
          ">>> Casting targeted spell 300 on 0x50000042"},
@@ -99,7 +96,7 @@ TEST(CoreProgressionCommands, CastsAreNormalisedLoggedAndKeepTheCasterBusy) {
     };
     for (const Case& c : cases) {
         RecordingClient client;
-        client.runtime.world.player.guid = kPlayer;
+        client.runtime.world.player.guid = kLocalPlayer;
         client.runtime.world.spell_catalog = spells();
         LogCapture capture("vornacle_core::client::commands");
         ASSERT_TRUE(client.run(client.runtime.handle_command(c.command))) << c.line;

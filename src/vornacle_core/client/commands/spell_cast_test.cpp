@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_core/client/testing/local_player.hpp"
+
 namespace vornacle_core::client {
 namespace {
 
 using T = SpellCastTarget;
-constexpr vornacle_common::Guid kPlayer{0x50000001};
-constexpr std::uint32_t kOther = 0x50000042;
+using testing::kLocalPlayer;
+constexpr std::uint32_t kOtherTarget = 0x50000042;
 
 vornacle_world::SpellCatalog catalog() {
     vornacle_dat::file_type::SpellTable table;
@@ -33,22 +35,22 @@ TEST(CoreSpellCast, TargetIsNormalisedAgainstTheSpellInRuleOrder) {
         SpellCastTarget expected;
     };
     const Case cases[] = {
-        {std::nullopt, 100, {T::Targeted{kPlayer.value, 100}}},
-        {kOther, 100, {T::Targeted{kPlayer.value, 100}}},
-        {kPlayer.value, 200, {T::Untargeted{200}}},
-        {kPlayer.value, 300, {T::Untargeted{300}}},
-        {kOther, 300, {T::Targeted{kOther, 300}}},
+        {std::nullopt, 100, {T::Targeted{kLocalPlayer.value, 100}}},
+        {kOtherTarget, 100, {T::Targeted{kLocalPlayer.value, 100}}},
+        {kLocalPlayer.value, 200, {T::Untargeted{200}}},
+        {kLocalPlayer.value, 300, {T::Untargeted{300}}},
+        {kOtherTarget, 300, {T::Targeted{kOtherTarget, 300}}},
         {std::nullopt, 300, {T::Untargeted{300}}},
-        {kPlayer.value, 400, {T::Targeted{kPlayer.value, 400}}},
-        {kOther, 500, {T::Untargeted{500}}},
+        {kLocalPlayer.value, 400, {T::Targeted{kLocalPlayer.value, 400}}},
+        {kOtherTarget, 500, {T::Untargeted{500}}},
         // Unknown spells go as asked; the high bit of a known one is kept as sent.
-        {kOther, 999, {T::Targeted{kOther, 999}}},
+        {kOtherTarget, 999, {T::Targeted{kOtherTarget, 999}}},
         {std::nullopt, 999, {T::Untargeted{999}}},
-        {kPlayer.value, 0x80000000u | 200, {T::Untargeted{0x80000000u | 200}}},
+        {kLocalPlayer.value, 0x80000000u | 200, {T::Untargeted{0x80000000u | 200}}},
     };
     const auto spells = catalog();
     for (const Case& c : cases) {
-        EXPECT_EQ(normalize_spell_cast(spells, kPlayer, c.requested, c.spell), c.expected)
+        EXPECT_EQ(normalize_spell_cast(spells, kLocalPlayer, c.requested, c.spell), c.expected)
             << vornacle_common::debug_string(c.requested) << " spell " << c.spell;
     }
 }

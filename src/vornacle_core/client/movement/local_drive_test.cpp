@@ -32,8 +32,8 @@ using testing::kLocalPlayer;
 using testing::world_with_local_player;
 
 constexpr std::uint32_t kWest = 0x12340001;  // landblock (0x12, 0x34)
-constexpr std::uint32_t kEast = 0x13340001;  // its neighbour to the east
-const Quaternion kFacingPlusY{1, 0, 0, 0};   // heading pi/2
+using testing::kEast;
+using testing::kFacingPlusY;
 
 MovementSystem manual(MotionState state) {
     MovementSystem movement;

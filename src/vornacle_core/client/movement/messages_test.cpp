@@ -15,7 +15,7 @@ using vornacle_protocol::MotionItem;
 using vornacle_protocol::RawMotionFlags;
 using F = RawMotionFlags;
 
-constexpr auto kPi = std::numbers::pi_v<float>;
+using vornacle_common::kPi;
 constexpr auto kNone = std::nullopt;
 
 MotionState motion(Gait gait, std::optional<Locomotion> locomotion = kNone, std::optional<TurnDirection> turning = kNone,

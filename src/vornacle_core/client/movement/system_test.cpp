@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_core/client/testing/local_player.hpp"
+
 #include "vornacle_common/testing/log_capture.hpp"
 #include "vornacle_session/session/session.hpp"
 #include "vornacle_session/testing/recording_transport.hpp"
@@ -29,10 +31,10 @@ using vornacle_session::testing::run;
 using vornacle_world::SpatialBodyId;
 using Instant = MovementSystem::Instant;
 
-constexpr auto kInfo = spdlog::level::info;
+using vornacle_common::testing::kInfo;
 constexpr auto kTarget = "vornacle_core::client::movement::system";
-constexpr Guid kPlayer{0x50000001};
-constexpr std::uint32_t kCell = 0x10000001;
+using testing::kLocalPlayer;
+constexpr std::uint32_t kStartCell = 0x10000001;
 const Instant t0 = Instant{} + 1000s;
 
 const MotionState kRunForward{Gait::Run, Locomotion::Forward, std::nullopt, std::nullopt};
@@ -40,7 +42,7 @@ const AutonomousDriveIntent kMovingDrive{{1, 0, 0}, std::nullopt, std::nullopt, 
 
 constexpr float kFacing = 1.0f;  // the placed player's heading
 
-WorldPosition pose_at(vornacle_common::Vector3 coords, float heading = kFacing, std::uint32_t cell = kCell) {
+WorldPosition pose_at(vornacle_common::Vector3 coords, float heading = kFacing, std::uint32_t cell = kStartCell) {
     return WorldPosition{cell, coords, Quaternion::from_heading(heading)};
 }
 
@@ -61,13 +63,13 @@ struct Harness {
                                                                  asio::ip::make_address_v4("127.0.0.1"), 9000));
         session.packet_sequence = 1;
         if (!placed) return;
-        world.player.guid = kPlayer;
+        world.player.guid = kLocalPlayer;
         world.player.instance_sequence = 11;
         world.player.server_control_sequence = 22;
         world.player.teleport_sequence = 33;
         world.player.force_position_sequence = 44;
         vornacle_world::Entity player;
-        player.guid = kPlayer;
+        player.guid = kLocalPlayer;
         player.position = pose_at({12, -4, 1.5f});
         world.add_entity(player);
     }
@@ -271,7 +273,7 @@ TEST(CoreMovementSystem, ArrivalMovesTheBodySyncsThenStops) {
     ASSERT_TRUE(events);
     ASSERT_EQ(events->size(), 1u);
     EXPECT_EQ(std::get<vornacle_world::WorldEvent::RuntimeBodyChanged>((*events)[0].value).body_id,
-              SpatialBodyId::local_player(kPlayer));
+              SpatialBodyId::local_player(kLocalPlayer));
     EXPECT_EQ(h.pose(), arrival);
     auto actions = h.take_actions();
     ASSERT_EQ(actions.size(), 3u);
@@ -480,7 +482,7 @@ TEST(CoreServerMotion, ProjectionEndsWithinReachOfItsTargetInTheSameCell) {
     const Case cases[] = {
         {"0.04 away", pose_at({12.04f, -4, 1.5f}), true},
         {"0.06 away", pose_at({12.06f, -4, 1.5f}), false},
-        {"neighbouring cell", pose_at({12, -4, 1.5f}, kFacing, kCell + 1), false},
+        {"neighbouring cell", pose_at({12, -4, 1.5f}, kFacing, kStartCell + 1), false},
     };
     for (const auto& c : cases) {
         Harness h;

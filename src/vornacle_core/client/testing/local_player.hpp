@@ -2,12 +2,17 @@
 // runs at 4.5 (a unit run cycle at the top run rate) and turns left at 1.5 rad/s.
 #pragma once
 
+#include <cstdint>
+
 #include "vornacle_world/world_state.hpp"
 
 namespace vornacle_core::client::testing {
 
 inline constexpr vornacle_common::Guid kLocalPlayer{0x50000001};
 inline constexpr vornacle_common::Vector3 kTurnLeftOmega{0, 0, 1.5f};
+inline constexpr std::uint32_t kCell = 0x12340001;  // landblock (0x12, 0x34)
+inline constexpr std::uint32_t kEast = 0x13340001;  // its neighbour to the east
+inline const vornacle_common::Quaternion kFacingPlusY{1, 0, 0, 0};  // heading pi/2
 
 inline vornacle_world::WorldState world_with_local_player(const vornacle_common::WorldPosition& pose) {
     auto world = vornacle_world::WorldState::synthetic();

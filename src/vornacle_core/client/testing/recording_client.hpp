@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "vornacle_core/client/builder.hpp"
@@ -13,6 +14,14 @@
 #include "vornacle_session/testing/run.hpp"
 
 namespace vornacle_core::client::testing {
+
+// A command, the action it sends and the line it logs.
+struct Sends {
+    const char* name;
+    ClientCommand command;
+    vornacle_protocol::GameAction action;
+    std::string line;
+};
 
 struct RecordingClient {
     explicit RecordingClient(ClientState state = ClientState{ClientState::InWorld{}});

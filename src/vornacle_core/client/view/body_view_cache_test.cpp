@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_core/client/testing/local_player.hpp"
+
 namespace vornacle_core::client {
 namespace {
 
@@ -14,7 +16,7 @@ using vornacle_world::spatial::RuntimeBodyMode;
 using V = ClientViewEvent;
 
 constexpr Guid kGuid{0x70000001};
-constexpr std::uint32_t kCell = 0x12340001;
+using testing::kCell;
 const RuntimeBodyViewCache::Instant kNow = std::chrono::steady_clock::time_point{} + std::chrono::seconds(10);
 
 RuntimeBodyView body(SpatialBodyId id, Vector3 at, RuntimeBodyMode mode = RuntimeBodyMode::SimulatingVelocity) {

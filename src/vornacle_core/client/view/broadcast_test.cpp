@@ -10,7 +10,7 @@
 namespace vornacle_core::client {
 namespace {
 
-using Result = RecvResult<int>;
+using IntRecv = RecvResult<int>;
 
 TEST(CoreBroadcast, SubscribersSeeOnlyWhatIsSentAfterThem) {
     BroadcastSender<int> sender(4);
@@ -22,11 +22,11 @@ TEST(CoreBroadcast, SubscribersSeeOnlyWhatIsSentAfterThem) {
     auto late = sender.subscribe();
     EXPECT_TRUE(sender.send(3));
 
-    EXPECT_EQ(early.try_recv(), Result{2});
-    EXPECT_EQ(early.try_recv(), Result{3});
-    EXPECT_EQ(early.try_recv(), Result{RecvEmpty{}});
-    EXPECT_EQ(late.try_recv(), Result{3});
-    EXPECT_EQ(late.try_recv(), Result{RecvEmpty{}});
+    EXPECT_EQ(early.try_recv(), IntRecv{2});
+    EXPECT_EQ(early.try_recv(), IntRecv{3});
+    EXPECT_EQ(early.try_recv(), IntRecv{RecvEmpty{}});
+    EXPECT_EQ(late.try_recv(), IntRecv{3});
+    EXPECT_EQ(late.try_recv(), IntRecv{RecvEmpty{}});
 
     {
         auto gone = std::move(early);
@@ -41,11 +41,11 @@ TEST(CoreBroadcast, ASlowSubscriberLearnsHowManyItMissed) {
     auto fast = sender.subscribe();
     for (int i = 0; i < 10; ++i) {
         sender.send(i);
-        EXPECT_EQ(fast.try_recv(), Result{i});
+        EXPECT_EQ(fast.try_recv(), IntRecv{i});
     }
-    EXPECT_EQ(slow.try_recv(), Result{RecvLagged{6}});
-    for (int i = 6; i < 10; ++i) EXPECT_EQ(slow.try_recv(), Result{i});
-    EXPECT_EQ(slow.try_recv(), Result{RecvEmpty{}});
+    EXPECT_EQ(slow.try_recv(), IntRecv{RecvLagged{6}});
+    for (int i = 6; i < 10; ++i) EXPECT_EQ(slow.try_recv(), IntRecv{i});
+    EXPECT_EQ(slow.try_recv(), IntRecv{RecvEmpty{}});
 }
 
 TEST(CoreBroadcast, AValueIsLetGoOnceEveryReceiverReadItOrLeft) {
@@ -76,8 +76,8 @@ TEST(CoreBroadcast, ClosedOnlyAfterEverythingSentWasRead) {
     auto receiver = sender->subscribe();
     sender->send(7);
     sender.reset();
-    EXPECT_EQ(receiver.try_recv(), Result{7});
-    EXPECT_EQ(receiver.try_recv(), Result{RecvClosed{}});
+    EXPECT_EQ(receiver.try_recv(), IntRecv{7});
+    EXPECT_EQ(receiver.try_recv(), IntRecv{RecvClosed{}});
 }
 
 TEST(CoreBroadcast, SubscribersOnOtherThreadsReadEverythingInOrder) {
@@ -92,7 +92,7 @@ TEST(CoreBroadcast, SubscribersOnOtherThreadsReadEverythingInOrder) {
         readers.emplace_back([&, r, receiver = std::move(receiver)]() mutable {
             ++ready;
             for (;;) {
-                Result got = receiver.try_recv();
+                IntRecv got = receiver.try_recv();
                 if (auto* value = std::get_if<int>(&got)) seen[r].push_back(*value);
                 else if (auto* lag = std::get_if<RecvLagged>(&got)) missed[r] += lag->missed;
                 else if (std::holds_alternative<RecvClosed>(got)) return;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "vornacle_core/client/testing/local_player.hpp"
+
 #include "vornacle_core/client/builder.hpp"
 #include "vornacle_core/client/view/body_view_cache.hpp"
 
@@ -13,7 +15,7 @@ using vornacle_common::PropertyUpdate;
 using vornacle_world::WorldEvent;
 using V = ClientViewEvent;
 
-constexpr Guid kPlayer{0x50000001};
+using testing::kLocalPlayer;
 
 std::vector<V> project(ClientRuntime& runtime, const WorldEvent& event) {
     auto view = runtime.subscribe_client_view_events();
@@ -31,9 +33,9 @@ std::vector<std::string_view> kinds(const std::vector<V>& events) {
 
 TEST(CoreProjection, OneRowPerWorldEvent) {
     ClientRuntime runtime = build_test_client(ClientState{ClientState::InWorld{}});
-    runtime.world.player.guid = kPlayer;
+    runtime.world.player.guid = kLocalPlayer;
     vornacle_world::Entity player;
-    player.guid = kPlayer;
+    player.guid = kLocalPlayer;
     vornacle_world::Entity other;
     other.guid = Guid{0x70000001};
     using Kinds = std::vector<std::string_view>;
@@ -46,10 +48,10 @@ TEST(CoreProjection, OneRowPerWorldEvent) {
         {{WorldEvent::EntityUpdated{player}}, {"EntityUpdated", "SelfMovementKinematicsUpdated"}},
         {{WorldEvent::EntityCreated{other}}, {"EntityCreated"}},
         {{WorldEvent::EntityIdentified{player}}, {"EntityIdentified"}},
-        {{WorldEvent::EntityRemoved{kPlayer}}, {"EntityRemoved", "SelfMovementKinematicsUpdated"}},
-        {{WorldEvent::PropertiesUpdated{kPlayer, {{PropertyUpdate::Int{PropertyInt::Level, 3}}}}},
+        {{WorldEvent::EntityRemoved{kLocalPlayer}}, {"EntityRemoved", "SelfMovementKinematicsUpdated"}},
+        {{WorldEvent::PropertiesUpdated{kLocalPlayer, {{PropertyUpdate::Int{PropertyInt::Level, 3}}}}},
          {"PropertiesUpdated"}},
-        {{WorldEvent::PropertiesUpdated{kPlayer,
+        {{WorldEvent::PropertiesUpdated{kLocalPlayer,
                                         {{PropertyUpdate::DataId{PropertyDataId::Setup, 0x02000001}},
                                          {PropertyUpdate::DataId{PropertyDataId::MotionTable, 0x09000001}}}}},
          {"PropertiesUpdated", "SelfMovementKinematicsUpdated"}},
@@ -65,9 +67,9 @@ TEST(CoreProjection, OneRowPerWorldEvent) {
 
 TEST(CoreProjection, SelfKinematicsFollowWhatTheWorldResolves) {
     ClientRuntime runtime = build_test_client(ClientState{ClientState::InWorld{}});
-    runtime.world.player.guid = kPlayer;
+    runtime.world.player.guid = kLocalPlayer;
     vornacle_world::Entity player;
-    player.guid = kPlayer;
+    player.guid = kLocalPlayer;
     const WorldEvent created{WorldEvent::EntityCreated{player}};
 
     // Nothing to resolve from: the empty form, and never an action result.
@@ -108,7 +110,7 @@ TEST(CoreProjection, SpellListsKeepTheirOrderExceptInPlayerInfo) {
     runtime.world.player.options2 = 0x100000;
     vornacle_world::PlayerInfoData info;
     info.spell_ids = {0x80000001, 9, 5};
-    info.entity.guid = kPlayer;
+    info.entity.guid = kLocalPlayer;
     info.vitals = {{std::nullopt, 1, 10}, {std::nullopt, 1, 20}};  // the later record of an id wins
     const std::vector<V> events = project(runtime, {WorldEvent::PlayerInfoUpdated{info}});
     EXPECT_EQ(kinds(events), (std::vector<std::string_view>{"PlayerOptionsUpdated", "EnchantmentsUpdated",
@@ -118,7 +120,7 @@ TEST(CoreProjection, SpellListsKeepTheirOrderExceptInPlayerInfo) {
     EXPECT_EQ(events[0], (V{V::PlayerOptionsUpdated{0x80000000, 0x100000}}));
     EXPECT_EQ(std::get<V::VitalsUpdated>(events[4].value).vitals.at(1).ranks, 20u);
     EXPECT_EQ(events[5], (V{V::SpellsUpdated{{5, 9, 0x80000001}}}));
-    EXPECT_EQ(std::get<V::EntityCreated>(events[6].value).entity->guid, kPlayer);
+    EXPECT_EQ(std::get<V::EntityCreated>(events[6].value).entity->guid, kLocalPlayer);
 }
 
 // A world event's large payloads reach the front ends as the same values, not copies.
@@ -140,7 +142,7 @@ TEST(CoreProjection, ViewEventsShareTheWorldEventsPayloads) {
 
     // The player's entity is a part of the player's records, shared with them.
     vornacle_world::PlayerInfoData info;
-    info.entity.guid = kPlayer;
+    info.entity.guid = kLocalPlayer;
     const WorldEvent::PlayerInfoUpdated described{info};
     events = project(runtime, {described});
     ASSERT_EQ(events.size(), 8u);
