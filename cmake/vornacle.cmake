@@ -10,6 +10,14 @@
 # batch's compile under 1.5 GB.
 set_property(GLOBAL PROPERTY VORNACLE_TEST_OBJECTS "")
 
+# In a batch every source but the first is an included file, so GCC takes a type in a
+# source's anonymous namespace, held by a coroutine frame, for one declared in a header.
+function(vornacle_unity_options target)
+  if(VORNACLE_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 function(vornacle_component name)
   cmake_parse_arguments(ARG "" "UNITY_BATCH;UNITY_TEST_BATCH" "DEPS;LIBS;INCLUDES;DEFINES" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -43,6 +51,7 @@ function(vornacle_component name)
   add_library(vornacle::${short} ALIAS ${name})
   if(lib_sources)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ${VORNACLE_UNITY} UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_BATCH})
+    vornacle_unity_options(${name})
   endif()
 
   if(VORNACLE_TESTS AND test_sources)
@@ -50,6 +59,7 @@ function(vornacle_component name)
     target_link_libraries(${name}_tests PUBLIC ${name} GTest::gtest GTest::gmock)
     set_target_properties(${name}_tests PROPERTIES
       UNITY_BUILD ${VORNACLE_UNITY} UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_TEST_BATCH})
+    vornacle_unity_options(${name}_tests)
     set_property(GLOBAL APPEND PROPERTY VORNACLE_TEST_OBJECTS ${name}_tests)
   endif()
 endfunction()

@@ -125,10 +125,10 @@ TEST(WorldSpatialCollision, EntitiesBlockTheStepAndLeaveTheSlide) {
 // off; summing the remainder with its slide first lands a few units in the last place away.
 TEST(WorldSpatialCollision, AHitSumsTheStepTakenAndTheRemainderBeforeTheSlide) {
     const EntityObstacle ahead{3, 0, 0.5f};
-    EXPECT_EQ(clamp_delta_against_entities(std::span(&ahead, 1), at(0, 0), {5, 0, 0.75f}, 0.4f),
+    EXPECT_EQ(clamp_delta_against_entities(std::span(&ahead, 1), cell_one_at(0, 0), {5, 0, 0.75f}, 0.4f),
               (Vector3{2.09900022f, 0, 0.75f}));  // not 2.09900045
     const Triangle wall[] = {{{5, -10, 0}, {5, 10, 0}, {5, -10, 4}}, {{5, 10, 0}, {5, 10, 4}, {5, -10, 4}}};
-    EXPECT_EQ(clamp_delta_against_cell_walls_with_exclusions(wall, at(3, 0), {4, 0, 0.25f}, {}, 0.5f, 1.8f),
+    EXPECT_EQ(clamp_delta_against_cell_walls_with_exclusions(wall, cell_one_at(3, 0), {4, 0, 0.25f}, {}, 0.5f, 1.8f),
               (Vector3{1.49900007f, 0, 0.25f}));  // not 1.49899995
 }
 
