@@ -13,7 +13,7 @@
 #include <utility>
 #include <variant>
 
-#include "vornacle_core/client/view/broadcast.hpp"
+#include "vornacle_core/client/channels/broadcast.hpp"
 
 namespace vornacle_core::client {
 
