@@ -83,11 +83,13 @@ void BM_ClientFrame(benchmark::State& state) {
     std::size_t failures = 0;
     std::size_t allocations = 0;
     const std::uint32_t packets_before = f.runtime.session.packet_sequence;
+    vornacle_world::WorldEvents events;  // the front end's, kept from frame to frame
     auto drive = [&]() -> asio::awaitable<void> {
         const std::size_t before = bench::allocations.load();
         for (auto _ : state) {
             if (!co_await f.runtime.movement.tick(f.now, f.runtime.world, f.runtime.session)) ++failures;
-            auto events = f.runtime.simulation.tick(f.now, kStep, f.runtime.world, f.runtime.movement);
+            events.clear();
+            f.runtime.simulation.tick(f.now, kStep, f.runtime.world, f.runtime.movement, events);
             solved += events.size();
             f.now += kStep;
         }
@@ -106,17 +108,21 @@ BENCHMARK(BM_ClientFrame);
 // Baseline: the solver alone on the request of one frame.
 void BM_SolveAlone(benchmark::State& state) {
     Frame f;
-    const auto request = f.runtime.simulation.build_solve_request(f.now, kStep, f.runtime.world, f.runtime.movement);
-    if (!request || request->bodies.size() < kBodies) std::abort();
+    vornacle_world::spatial::SpatialSolveRequest request;
+    std::vector<Guid> nearby;
+    if (!f.runtime.simulation.fill_solve_request(request, nearby, kStep, f.runtime.world, f.runtime.movement) ||
+        request.bodies.size() < kBodies) {
+        std::abort();
+    }
     const auto& physics = *f.runtime.world.spatial.physics();
     const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
-        auto batch = physics.solve(*request, f.runtime.world.spatial);
+        auto batch = physics.solve(request, f.runtime.world.spatial);
         benchmark::DoNotOptimize(batch.solved_bodies.data());
     }
     state.counters["allocs/frame"] =
         static_cast<double>(bench::allocations.load() - before) / static_cast<double>(state.iterations());
-    state.counters["bodies"] = static_cast<double>(request->bodies.size());
+    state.counters["bodies"] = static_cast<double>(request.bodies.size());
 }
 BENCHMARK(BM_SolveAlone);
 

@@ -40,6 +40,7 @@ using vornacle_common::Vector3;
 using vornacle_common::WorldPosition;
 using vornacle_core::client::ClientRuntime;
 using vornacle_core::client::ClientState;
+using vornacle_world::WorldEvents;
 
 constexpr Guid kPlayer{0x50000001};
 constexpr std::uint32_t kFirstObject = 0x80000000;
@@ -162,7 +163,11 @@ struct Scene {
 
     Scene(std::uint32_t objects, std::uint32_t active) {
         const std::int64_t heap_before = bench::live_bytes.load();
-        for (std::uint32_t i = 0; i < objects; ++i) runtime.world.handle_message(object_create(i, 0.0f));
+        WorldEvents events;
+        for (std::uint32_t i = 0; i < objects; ++i) {
+            events.clear();
+            runtime.world.handle_message(object_create(i, 0.0f), events);
+        }
         heap_bytes_per_object = static_cast<double>(bench::live_bytes.load() - heap_before) / objects;
         if (runtime.world.entities.size() != objects + 1) std::abort();
 
@@ -223,13 +228,16 @@ void BM_DecodeOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeOnly)->Apply(sizes);
 
-// The world's share: the same messages, already decoded, applied by the world alone.
+// The world's share: the same messages, already decoded, applied by the world alone, its
+// events into a buffer kept from message to message as the runtime keeps it.
 void BM_WorldHandleMessage(benchmark::State& state) {
     Scene& s = scene(state);
     std::size_t i = 0;
+    WorldEvents events;
     const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
-        auto events = s.runtime.world.handle_message(s.decoded[i]);
+        events.clear();
+        s.runtime.world.handle_message(s.decoded[i], events);
         benchmark::DoNotOptimize(events);
         if (++i == s.decoded.size()) i = 0;
     }
@@ -240,9 +248,11 @@ BENCHMARK(BM_WorldHandleMessage)->Apply(sizes);
 // Baseline of the runtime without subscribers: the copy and decode of BM_DecodeOnly, then
 // the world of BM_WorldHandleMessage, in one loop.
 void BM_DecodeAndWorld(benchmark::State& state) {
-    run_decoded(state, [](Scene& s, std::optional<GameMessage>& m) {
+    WorldEvents events;
+    run_decoded(state, [&](Scene& s, std::optional<GameMessage>& m) {
         if (!m) return;
-        auto events = s.runtime.world.handle_message(*m);
+        events.clear();
+        s.runtime.world.handle_message(*m, events);
         benchmark::DoNotOptimize(events);
     });
 }
@@ -350,8 +360,10 @@ void run_creates(benchmark::State& state, Make make, Create create) {
 }
 
 void BM_WorldObjectCreate(benchmark::State& state) {
-    run_creates(state, runtime_in_world, [](ClientRuntime& runtime, const GameMessage& create) {
-        auto events = runtime.world.handle_message(create);
+    WorldEvents events;
+    run_creates(state, runtime_in_world, [&](ClientRuntime& runtime, const GameMessage& create) {
+        events.clear();
+        runtime.world.handle_message(create, events);
         benchmark::DoNotOptimize(events);
     });
 }

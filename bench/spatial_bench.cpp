@@ -66,9 +66,10 @@ void BM_EntitiesInRange(benchmark::State& state) {
     const auto poses = world.poses();
     std::size_t i = 0;
     std::size_t found = 0;
+    std::vector<vornacle_common::Guid> guids;  // kept, as the simulation keeps it
     const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
-        const auto guids = world.scene.get_entities_in_range(poses[i++ % kPoses], kRange);
+        world.scene.get_entities_in_range(poses[i++ % kPoses], kRange, guids);
         found += guids.size();
         benchmark::DoNotOptimize(guids.data());
     }

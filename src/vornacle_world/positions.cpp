@@ -381,12 +381,6 @@ WorldEvents WorldState::set_local_player_runtime_pose(const WorldPosition& pose)
     return events;
 }
 
-WorldEvents WorldState::apply_solved_body_kinematics(const spatial::SolvedBodyKinematics& solved) {
-    WorldEvents events;
-    apply_solved_body_kinematics(solved, events);
-    return events;
-}
-
 void WorldState::apply_solved_body_kinematics(const spatial::SolvedBodyKinematics& solved, WorldEvents& events) {
     RuntimeBody* found = ensure_runtime_body(*this, solved.body_id);
     if (found == nullptr) return;
@@ -408,12 +402,6 @@ void WorldState::apply_solved_body_kinematics(const spatial::SolvedBodyKinematic
     }
     push(events, WorldEvent::RuntimeBodyChanged{solved.body_id});
     apply_grounded_rule(*this, solved.body_id, solved.contact, events);
-}
-
-WorldEvents WorldState::apply_spatial_body_event(const spatial::SpatialBodyEvent& event) {
-    WorldEvents events;
-    apply_spatial_body_event(event, events);
-    return events;
 }
 
 void WorldState::apply_spatial_body_event(const spatial::SpatialBodyEvent& event, WorldEvents& events) {

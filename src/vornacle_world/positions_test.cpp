@@ -8,6 +8,7 @@
 #include "vornacle_world/testing/shared.hpp"
 
 #include "vornacle_common/testing/log_capture.hpp"
+#include "vornacle_world/testing/collect.hpp"
 #include "vornacle_world/world_state.hpp"
 
 namespace vornacle_world {
@@ -250,16 +251,16 @@ TEST_F(WorldPositions, HealthFractionClampsIgnoresNaNAndReportsChangesOnly) {
 TEST_F(WorldPositions, GroundedFlagFollowsThePlayersContact) {
     const auto player_body = SpatialBodyId::local_player(kPlayer);
     using Contact = spatial::SpatialBodyEvent::ContactChanged;
-    EXPECT_EQ(kinds(world.apply_spatial_body_event({Contact{player_body, SpatialContact::Unknown}})),
+    EXPECT_EQ(kinds(testing::apply_body_event(world, {Contact{player_body, SpatialContact::Unknown}})),
               (std::vector<std::string>{"RuntimeBodyChanged"}));
     EXPECT_EQ(world.player.grounded, std::nullopt);
-    EXPECT_EQ(kinds(world.apply_spatial_body_event({Contact{player_body, SpatialContact::Grounded}})),
+    EXPECT_EQ(kinds(testing::apply_body_event(world, {Contact{player_body, SpatialContact::Grounded}})),
               (std::vector<std::string>{"RuntimeBodyChanged", "PlayerGroundedUpdated"}));
-    EXPECT_EQ(kinds(world.apply_spatial_body_event({Contact{player_body, SpatialContact::Grounded}})),
+    EXPECT_EQ(kinds(testing::apply_body_event(world, {Contact{player_body, SpatialContact::Grounded}})),
               (std::vector<std::string>{"RuntimeBodyChanged"}));
     EXPECT_EQ(world.player.grounded, true);
     // Another object's contact never touches the player's flag.
-    world.apply_spatial_body_event({Contact{SpatialBodyId::entity(kNpc), SpatialContact::Airborne}});
+    testing::apply_body_event(world, {Contact{SpatialBodyId::entity(kNpc), SpatialContact::Airborne}});
     EXPECT_EQ(world.player.grounded, true);
 }
 
@@ -288,7 +289,7 @@ TEST_F(WorldPositions, RuntimeAdvanceNeverMovesTheAuthoritativePosition) {
         solved.velocity = c.velocity;
         solved.contact = SpatialContact::Airborne;
         solved.mode = c.hint;
-        world.apply_solved_body_kinematics(solved);
+        testing::apply_solved(world, solved);
         EXPECT_EQ(world.runtime_body_view(solved.body_id)->mode, c.mode);
     }
     EXPECT_EQ(world.local_player_runtime_kinematics()->velocity, (Vector3{0.001f, 0, 0}));
@@ -313,9 +314,9 @@ TEST_F(WorldPositions, BodiesComeBackFromTheEntityWhenMissing) {
     world.spatial.apply_forced_reposition_reset(SpatialBodyId::ephemeral(4), placed_at(kCell, 1), {});
     EXPECT_EQ(world.runtime_body_views().size(), 3u);
     using Repositioned = spatial::SpatialBodyEvent::Repositioned;
-    EXPECT_TRUE(world.apply_spatial_body_event({Repositioned{SpatialBodyId::ephemeral(4), placed_at(kCell, 2)}}).empty());
-    EXPECT_EQ(world.apply_spatial_body_event({Repositioned{SpatialBodyId::entity(kNpc), placed_at(kCell, 3)}}).back(),
-              (WorldEvent{WorldEvent::ForcedReposition{kNpc, placed_at(kCell, 3), 0}}));
+    EXPECT_TRUE(testing::apply_body_event(world, {Repositioned{SpatialBodyId::ephemeral(4), at(kCell, 2)}}).empty());
+    EXPECT_EQ(testing::apply_body_event(world, {Repositioned{SpatialBodyId::entity(kNpc), at(kCell, 3)}}).back(),
+              (WorldEvent{WorldEvent::ForcedReposition{kNpc, at(kCell, 3), 0}}));
 }
 
 TEST_F(WorldPositions, ARepositionOfAnUnknownObjectMakesNoBodyAndNoEvents) {
@@ -325,8 +326,8 @@ TEST_F(WorldPositions, ARepositionOfAnUnknownObjectMakesNoBodyAndNoEvents) {
     const SpatialBodyId unknown[] = {SpatialBodyId::entity(Guid{0x80000099}),
                                      SpatialBodyId::local_player(Guid{0x50000099})};
     for (const SpatialBodyId id : unknown) {
-        EXPECT_TRUE(world.apply_spatial_body_event({Repositioned{id, placed_at(kCell, 2)}}).empty());
-        EXPECT_TRUE(world.apply_spatial_body_event({ContactChanged{id, SpatialContact::Grounded}}).empty());
+        EXPECT_TRUE(testing::apply_body_event(world, {Repositioned{id, at(kCell, 2)}}).empty());
+        EXPECT_TRUE(testing::apply_body_event(world, {ContactChanged{id, SpatialContact::Grounded}}).empty());
         EXPECT_EQ(world.spatial.body(id), nullptr);
     }
     EXPECT_EQ(world.runtime_body_views().size(), bodies);

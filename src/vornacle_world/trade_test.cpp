@@ -3,6 +3,7 @@
 #include "vornacle_world/testing/shared.hpp"
 
 #include "vornacle_world/handlers/trade.hpp"
+#include "vornacle_world/testing/collect.hpp"
 #include "vornacle_world/world_state.hpp"
 
 namespace vornacle_world {
@@ -115,11 +116,11 @@ TEST(WorldTrade, RoutedEventsReachTheTradeAndACompletedTradeIsReset) {
         return vornacle_protocol::GameMessage{
             vornacle_protocol::GameMessage::GameEvent{{kPlayer, 1, std::move(event)}}};
     };
-    t.world.handle_message(message({GameEvent::RegisterTrade{{kPlayer, kPartner, 0}}}));
-    t.world.handle_message(message({GameEvent::AddToTrade{{kOwnGem, 1, 0}}}));
+    testing::handle(t.world, message({GameEvent::RegisterTrade{{kPlayer, kPartner, 0}}}));
+    testing::handle(t.world, message({GameEvent::AddToTrade{{kOwnGem, 1, 0}}}));
     ASSERT_EQ(t.world.trade->self_items, std::vector<Guid>{kOwnGem});
 
-    const auto events = t.world.handle_message(
+    const auto events = testing::handle(t.world, 
         message({GameEvent::WeenieError{{vornacle_protocol::WeenieError::TradeComplete}}}));
     EXPECT_TRUE(t.world.trade->self_items.empty());
     EXPECT_EQ(events, (WorldEvents{{WorldEvent::WeenieError{0x529}}, trade_event(t.world.trade)}));

@@ -38,13 +38,6 @@ WorldState WorldState::synthetic() {
     return synthetic_with_spatial_physics(std::make_shared<const spatial::BasicSpatialPhysics>());
 }
 
-WorldEvents WorldState::handle_message(const vornacle_protocol::GameMessage& message) {
-    WorldEvents events;
-    events.reserve(4);  // room for what most messages cause, so they allocate once
-    handle_message(message, events);
-    return events;
-}
-
 void WorldState::handle_message(const vornacle_protocol::GameMessage& message, WorldEvents& events) {
     handlers::routing::handle_message(*this, message, events);
 }

@@ -89,9 +89,8 @@ public:
     WorldState& operator=(WorldState&&) = default;
 
     // --- messages ---
-    // Routes the message to the first topic handler that accepts it; the events it caused.
-    WorldEvents handle_message(const vornacle_protocol::GameMessage& message);
-    // The same, appending the events to a buffer the caller keeps.
+    // Routes the message to the first topic handler that accepts it, appending the events
+    // it caused to a buffer the caller keeps.
     void handle_message(const vornacle_protocol::GameMessage& message, WorldEvents& events);
 
     // --- spells ---
@@ -216,9 +215,7 @@ public:
 
     // Runtime writes from the simulation and the movement system.
     WorldEvents suspend_runtime_bodies(bool flag);
-    WorldEvents apply_spatial_body_event(const spatial::SpatialBodyEvent& event);
-    WorldEvents apply_solved_body_kinematics(const spatial::SolvedBodyKinematics& solved);
-    // The same two, appending to a buffer the caller keeps.
+    // These two append the events they cause to a buffer the caller keeps.
     void apply_spatial_body_event(const spatial::SpatialBodyEvent& event, WorldEvents& events);
     void apply_solved_body_kinematics(const spatial::SolvedBodyKinematics& solved, WorldEvents& events);
     WorldEvents set_local_player_runtime_pose(const WorldPosition& pose);

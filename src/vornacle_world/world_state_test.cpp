@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/collect.hpp"
 #include "vornacle_world/testing/shared.hpp"
+
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's runtime provides it; g++ ships no header that declares it.
@@ -330,7 +332,7 @@ TEST(WorldEvent, CopiesOwnTheirEntity) {
     EXPECT_EQ(std::get<WorldEvent::EntityCreated>(copy.value).entity->position.landblock_id, 0x12340011u);
     EXPECT_EQ(copy.kind_name(), "EntityCreated");
     EXPECT_EQ(fmt::format("{}", WorldEvent{WorldEvent::UseDone{0x36}}), "WorldEvent::UseDone { code: 54 }");
-    EXPECT_EQ(world.handle_message(vornacle_protocol::GameMessage{vornacle_protocol::GameMessage::PlaySound{}}),
+    EXPECT_EQ(testing::handle(world, vornacle_protocol::GameMessage{vornacle_protocol::GameMessage::PlaySound{}}),
               WorldEvents{});
 }
 

@@ -196,7 +196,8 @@ struct ArchiveClient {
     void frame(ClientRuntime::Instant now, std::chrono::nanoseconds step) {
         auto ticked = run(runtime->movement.tick(now, runtime->world, runtime->session));
         EXPECT_TRUE(ticked.has_value());
-        (void)runtime->simulation.tick(now, step, runtime->world, runtime->movement);
+        frame_events.clear();
+        runtime->simulation.tick(now, step, runtime->world, runtime->movement, frame_events);
     }
 
     // The datagrams sent since the last call, read as the server reads them.
@@ -220,6 +221,7 @@ struct ArchiveClient {
     std::unique_ptr<ClientRuntime> runtime;
     std::optional<ViewEventReceiver> view;
     std::size_t read = 0;
+    WorldEvents frame_events;  // kept from frame to frame, as a front end keeps it
 };
 
 // Selects a character while the server answers: its next packet, acknowledged by the

@@ -22,6 +22,7 @@
 
 #include "vornacle_common/error.hpp"
 #include "vornacle_core/client/busy.hpp"
+#include "vornacle_core/client/channels/unbounded.hpp"
 #include "vornacle_core/client/character_selection.hpp"
 #include "vornacle_core/client/commands/command.hpp"
 #include "vornacle_core/client/confirmation.hpp"
@@ -29,7 +30,6 @@
 #include "vornacle_core/client/ready.hpp"
 #include "vornacle_core/client/simulation.hpp"
 #include "vornacle_core/client/types.hpp"
-#include "vornacle_core/client/unbounded_channel.hpp"
 #include "vornacle_core/client/view/events.hpp"
 #include "vornacle_core/client/view/projection.hpp"
 #include "vornacle_protocol/messages/chat/quorin.hpp"

@@ -75,7 +75,8 @@ asio::awaitable<Result<ClientSimulationSystem::Events>> ClientSimulationSystem::
     movement_system.server_controlled_projection.reset();
     const auto solved = build_server_controlled_result(movement.data, world);
     if (!solved) co_return Events{};
-    Events events = world.apply_solved_body_kinematics(*solved);
+    Events events;
+    world.apply_solved_body_kinematics(*solved, events);
     const auto now = world.clock.steady_now();
 
     if (std::holds_alternative<vornacle_protocol::MovementInvalid>(movement.data)) {

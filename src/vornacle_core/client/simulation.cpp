@@ -120,14 +120,6 @@ void ClientSimulationSystem::observe_world_event(const WorldEvent& event, const 
                event.value);
 }
 
-std::optional<spatial::SpatialSolveRequest> ClientSimulationSystem::build_solve_request(
-    Instant, std::chrono::nanoseconds step, const WorldState& world, const MovementSystem& movement) const {
-    spatial::SpatialSolveRequest request;
-    std::vector<Guid> nearby;
-    if (!fill_solve_request(request, nearby, step, world, movement)) return std::nullopt;
-    return request;
-}
-
 bool ClientSimulationSystem::fill_solve_request(spatial::SpatialSolveRequest& request, std::vector<Guid>& nearby,
                                                 std::chrono::nanoseconds step, const WorldState& world,
                                                 const MovementSystem& movement) const {
@@ -167,13 +159,6 @@ bool ClientSimulationSystem::fill_solve_request(spatial::SpatialSolveRequest& re
     return true;
 }
 
-ClientSimulationSystem::Events ClientSimulationSystem::tick(Instant now, std::chrono::nanoseconds step,
-                                                            WorldState& world, const MovementSystem& movement) {
-    Events events;
-    tick(now, step, world, movement, events);
-    return events;
-}
-
 void ClientSimulationSystem::tick(Instant, std::chrono::nanoseconds step, WorldState& world,
                                   const MovementSystem& movement, Events& events) {
     if (step == std::chrono::nanoseconds::zero()) return;
@@ -181,13 +166,6 @@ void ClientSimulationSystem::tick(Instant, std::chrono::nanoseconds step, WorldS
     // Our own reference: the solver stays alive for the call whatever the scene does.
     const std::shared_ptr<const spatial::SpatialPhysics> physics = world.spatial.physics();
     apply_solve_batch(world, physics->solve(request_, world.spatial), events);
-}
-
-ClientSimulationSystem::Events ClientSimulationSystem::apply_solve_batch(WorldState& world,
-                                                                         spatial::SpatialSolveBatch batch) {
-    Events events;
-    apply_solve_batch(world, batch, events);
-    return events;
 }
 
 void ClientSimulationSystem::apply_solve_batch(WorldState& world, const spatial::SpatialSolveBatch& batch,

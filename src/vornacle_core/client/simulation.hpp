@@ -4,8 +4,8 @@
 // writes the solved poses into the world's runtime bodies (never into the server's positions).
 // It also carries out server-controlled moves of the local player.
 //
-//     simulation.observe_world_event(event, world);          // for every event of a message
-//     auto events = simulation.tick(now, 30ms, world, movement);  // once per frame
+//     simulation.observe_world_event(event, world);    // for every event of a message
+//     simulation.tick(now, 30ms, world, movement, events);  // once per frame
 #pragma once
 
 #include <chrono>
@@ -56,20 +56,19 @@ public:
     // removed or leaves the world. The local player is never tracked.
     void observe_world_event(const vornacle_world::WorldEvent& event, const vornacle_world::WorldState& world);
 
-    // The local player first (when there is one), then the tracked bodies within range of it
-    // that have a basis, with the movement system's local drive. None when nothing moves.
-    std::optional<vornacle_world::spatial::SpatialSolveRequest> build_solve_request(
-        Instant now, std::chrono::nanoseconds step, const vornacle_world::WorldState& world,
-        const MovementSystem& movement) const;
-    // One frame: solves the request and applies the batch. A zero step does nothing.
-    Events tick(Instant now, std::chrono::nanoseconds step, vornacle_world::WorldState& world,
-                const MovementSystem& movement);
-    // The same, appending the frame's events to a buffer the caller keeps; the request
-    // is built in buffers this system keeps, so a frame allocates next to nothing.
+    // The request of one frame, into `request`, reusing its buffers and those of `nearby`
+    // (the scratch of the range query): the local player first (when there is one), then the
+    // tracked bodies within range of it that have a basis, with the movement system's local
+    // drive. False when nothing moves.
+    bool fill_solve_request(vornacle_world::spatial::SpatialSolveRequest& request,
+                            std::vector<vornacle_common::Guid>& nearby, std::chrono::nanoseconds step,
+                            const vornacle_world::WorldState& world, const MovementSystem& movement) const;
+    // One frame: solves the request and applies the batch, appending the frame's events to a
+    // buffer the caller keeps. The request is built in buffers this system keeps, so a frame
+    // allocates next to nothing. A zero step does nothing.
     void tick(Instant now, std::chrono::nanoseconds step, vornacle_world::WorldState& world,
               const MovementSystem& movement, Events& events);
     // Solved bodies first, then the batch's spatial events, each with the events it caused.
-    static Events apply_solve_batch(vornacle_world::WorldState& world, vornacle_world::spatial::SpatialSolveBatch batch);
     static void apply_solve_batch(vornacle_world::WorldState& world,
                                   const vornacle_world::spatial::SpatialSolveBatch& batch, Events& events);
 
@@ -90,12 +89,6 @@ public:
 private:
     // Drops the holes of the tracked list and the index entries of untracked bodies.
     void squeeze_tracked_slots();
-
-    // build_solve_request into `request`, reusing its buffers and `nearby`'s; false when
-    // nothing moves.
-    bool fill_solve_request(vornacle_world::spatial::SpatialSolveRequest& request,
-                            std::vector<vornacle_common::Guid>& nearby, std::chrono::nanoseconds step,
-                            const vornacle_world::WorldState& world, const MovementSystem& movement) const;
 
     // The tracked bodies in tracking order, with a hole (kUntracked) where one was untracked;
     // the holes are squeezed out once they outnumber the bodies, so a frame never walks more

@@ -8,6 +8,7 @@
 #include "vornacle_core/client/builder.hpp"
 #include "vornacle_core/client/movement/system.hpp"
 #include "vornacle_core/client/testing/local_player.hpp"
+#include "vornacle_core/client/testing/simulation_steps.hpp"
 #include "vornacle_session/testing/run.hpp"
 #include "vornacle_world/world_state.hpp"
 
@@ -46,8 +47,8 @@ const WorldPosition kPlayerPose{kCell, {10, 10, 0}, kFacingPlusY};
 // Places an object whose runtime body moves at `velocity`; the events of giving it that motion.
 WorldEvents place_moving(WorldState& world, Guid guid, WorldPosition pose, Vector3 velocity) {
     world.add_entity(Entity::make(guid, "Remote", pose));
-    return world.apply_solved_body_kinematics(
-        {Id::entity(guid), pose, velocity, {}, SpatialContact::Unknown, RuntimeBodyMode::SimulatingVelocity});
+    return vornacle_world::testing::apply_solved(
+        world, {Id::entity(guid), pose, velocity, {}, SpatialContact::Unknown, RuntimeBodyMode::SimulatingVelocity});
 }
 
 void observe_all(ClientSimulationSystem& simulation, const WorldEvents& events, const WorldState& world) {
@@ -112,7 +113,7 @@ TEST(CoreSimulation, TrackedOrderSurvivesChurn) {
 
     // The ephemeral id has no body: the request holds the entities, in tracking order.
     std::erase(expected, Id::ephemeral(4));
-    const auto request = simulation.build_solve_request(t_zero, 30ms, world, MovementSystem{});
+    const auto request = testing::build_solve_request(simulation, 30ms, world, MovementSystem{});
     ASSERT_TRUE(request);
     EXPECT_EQ(ids_of(*request), expected);
 }
@@ -152,8 +153,9 @@ TEST(CoreSimulation, WorldEventsTrackRemoteBodiesWhileTheyCanMove) {
 
     // Stopped: dropped at its next event.
     observe_all(simulation,
-                world.apply_solved_body_kinematics({Id::entity(kNear), {kCell, {16, 10, 0}, {}}, {}, {},
-                                                    SpatialContact::Unknown, RuntimeBodyMode::SimulatingVelocity}),
+                vornacle_world::testing::apply_solved(world, {Id::entity(kNear), {kCell, {16, 10, 0}, {}}, {}, {},
+                                                              SpatialContact::Unknown,
+                                                              RuntimeBodyMode::SimulatingVelocity}),
                 world);
     EXPECT_TRUE(simulation.tracked_bodies().empty());
 
@@ -214,7 +216,7 @@ TEST(CoreSimulation, TheNamedPlayerHasOneBodyAndIsNoRemoteOne) {
             receive(created);
         }
         EXPECT_TRUE(runtime.simulation.tracked_bodies().empty());
-        const auto request = runtime.simulation.build_solve_request(t_zero, 30ms, runtime.world, runtime.movement);
+        const auto request = testing::build_solve_request(runtime.simulation, 30ms, runtime.world, runtime.movement);
         ASSERT_TRUE(request);
         EXPECT_EQ(ids_of(*request), (std::vector<Id>{Id::local_player(kLocalPlayer)}));
         const auto views = runtime.world.runtime_body_views();
@@ -235,7 +237,7 @@ TEST(CoreSimulation, RequestHoldsThePlayerFirstThenTrackedBodiesInRange) {
     MovementSystem movement;
 
     // The idle player is submitted still; out of range and still bodies are left out this frame.
-    auto request = simulation.build_solve_request(t_zero, 30ms, world, movement);
+    auto request = testing::build_solve_request(simulation, 30ms, world, movement);
     ASSERT_TRUE(request);
     EXPECT_EQ(ids_of(*request), (std::vector<Id>{Id::local_player(kLocalPlayer), Id::entity(kNear)}));
     EXPECT_EQ(request->bodies[0].basis, (SolveProjectionBasis{SolveProjectionBasis::Velocity{{}, {}}}));
@@ -246,7 +248,7 @@ TEST(CoreSimulation, RequestHoldsThePlayerFirstThenTrackedBodiesInRange) {
     // After a tick holding a manual run: straight ahead at the run speed.
     movement.active_drive =
         ActiveDriveState{std::nullopt, {ActiveDriveIntent::Manual{{Gait::Run, Locomotion::Forward, {}, {}}}}};
-    request = simulation.build_solve_request(t_zero, 30ms, world, movement);
+    request = testing::build_solve_request(simulation, 30ms, world, movement);
     const auto& basis = std::get<SolveProjectionBasis::Velocity>(request->bodies[0].basis->value);
     EXPECT_NEAR(basis.velocity.x, 0.0f, 1e-5f);
     EXPECT_NEAR(basis.velocity.y, 4.5f, 1e-5f);
@@ -255,18 +257,18 @@ TEST(CoreSimulation, RequestHoldsThePlayerFirstThenTrackedBodiesInRange) {
     // An autonomous drive rides along as the local drive control.
     const AutonomousDriveIntent intent{{0.5f, 0, 0}, std::nullopt, std::nullopt, Gait::Walk, true};
     movement.active_drive = ActiveDriveState{std::nullopt, {ActiveDriveIntent::Autonomous{intent}}};
-    request = simulation.build_solve_request(t_zero, 30ms, world, movement);
+    request = testing::build_solve_request(simulation, 30ms, world, movement);
     ASSERT_TRUE(request && request->local_drive);
     EXPECT_EQ(request->local_drive->desired_world_delta, (Vector3{0.5f, 0, 0}));
     EXPECT_TRUE(request->local_drive->force_grounded);
 
     // Without a player nothing limits the range.
     world.player.guid = Guid{};
-    request = simulation.build_solve_request(t_zero, 30ms, world, MovementSystem{});
+    request = testing::build_solve_request(simulation, 30ms, world, MovementSystem{});
     ASSERT_TRUE(request);
     EXPECT_EQ(ids_of(*request), (std::vector<Id>{Id::entity(kFar), Id::entity(kNear)}));
     for (const Id& id : std::vector(simulation.tracked_bodies())) simulation.untrack_body(id);
-    EXPECT_EQ(simulation.build_solve_request(t_zero, 30ms, world, MovementSystem{}), std::nullopt);
+    EXPECT_EQ(testing::build_solve_request(simulation, 30ms, world, MovementSystem{}), std::nullopt);
 }
 
 TEST(CoreSimulation, TickAdvancesRuntimeBodiesAndLeavesServerPositions) {
@@ -279,11 +281,11 @@ TEST(CoreSimulation, TickAdvancesRuntimeBodiesAndLeavesServerPositions) {
         ActiveDriveState{std::nullopt, {ActiveDriveIntent::Manual{{Gait::Run, Locomotion::Forward, {}, {}}}}};
 
     const auto before = world.runtime_body_views();
-    EXPECT_TRUE(simulation.tick(t_zero, 0ns, world, movement).empty());
+    EXPECT_TRUE(testing::tick(simulation, t_zero, 0ns, world, movement).empty());
     auto after = world.runtime_body_views();
     EXPECT_TRUE(std::is_permutation(before.begin(), before.end(), after.begin(), after.end()));
 
-    const WorldEvents events = simulation.tick(t_zero, 30ms, world, movement);
+    const WorldEvents events = testing::tick(simulation, t_zero, 30ms, world, movement);
     EXPECT_TRUE(has_event(events, WorldEvent::RuntimeBodyChanged{Id::local_player(kLocalPlayer)}));
     EXPECT_TRUE(has_event(events, WorldEvent::RuntimeBodyChanged{Id::entity(kNear)}));
     EXPECT_NEAR(world.local_player_runtime_pose()->coords.y, 10.135f, 1e-4f);
@@ -300,7 +302,7 @@ TEST(CoreSimulation, BatchAppliesSolvedBodiesThenSpatialEvents) {
     batch.events = {{SpatialBodyEvent::ContactChanged{Id::local_player(kLocalPlayer), SpatialContact::Grounded}},
                     {SpatialBodyEvent::Repositioned{Id::entity(kNear), moved}}};
 
-    const WorldEvents events = ClientSimulationSystem::apply_solve_batch(world, std::move(batch));
+    const WorldEvents events = testing::apply_solve_batch(world, batch);
     EXPECT_TRUE(has_event(events, WorldEvent::PlayerGroundedUpdated{true}));
     EXPECT_TRUE(has_event(events, WorldEvent::ForcedReposition{kNear, moved, 0}));
     EXPECT_EQ(world.runtime_pose_for_guid(kNear), moved);
@@ -370,8 +372,8 @@ TEST(CoreSimulation, ServerControlledResultRefusesFarTargetsAndNeedsAPose) {
     EXPECT_TRUE(log.contains(spdlog::level::warn, "Aborting auto-move: target is 600.00m away (limit 500m)"));
 
     // The body's motion is kept.
-    world.apply_solved_body_kinematics(
-        {Id::local_player(kLocalPlayer), kPlayerPose, {0, 2, 0}, {0, 0, 1}, SpatialContact::Grounded, {}});
+    vornacle_world::testing::apply_solved(
+        world, {Id::local_player(kLocalPlayer), kPlayerPose, {0, 2, 0}, {0, 0, 1}, SpatialContact::Grounded, {}});
     const auto solved = ClientSimulationSystem::build_server_controlled_result(vornacle_protocol::MovementInvalid{}, world);
     ASSERT_TRUE(solved);
     EXPECT_EQ(solved->velocity, (Vector3{0, 2, 0}));

@@ -8,6 +8,7 @@
 #include "vornacle_world/testing/shared.hpp"
 
 #include "vornacle_common/overloaded.hpp"
+#include "vornacle_world/testing/collect.hpp"
 #include "vornacle_world/world_state.hpp"
 
 namespace vornacle_world {
@@ -159,10 +160,10 @@ TEST(WorldInventoryHandler, ParentAndPickupAnnounceTheBodyThatLeaves) {
 
 TEST(WorldInventoryHandler, RoutedThroughTheWorld) {
     InventoryWorld w;
-    EXPECT_EQ(kinds(w.world.handle_message(Message{Message::ObjectDelete{{kRock}}})),
+    EXPECT_EQ(kinds(testing::handle(w.world, Message{Message::ObjectDelete{{kRock}}})),
               (std::vector<std::string>{"RuntimeBodyRemoved", "EntityRemoved"}));
     // A physics state reaches the world before the topic handlers.
-    EXPECT_EQ(kinds(w.world.handle_message(Message{Message::SetState{{kRock, {}, 0, 0}}})),
+    EXPECT_EQ(kinds(testing::handle(w.world, Message{Message::SetState{{kRock, {}, 0, 0}}})),
               (std::vector<std::string>{"EntityPhysicsStateUpdated"}));
 }
 
@@ -353,9 +354,9 @@ TEST(WorldInventoryHandler, BookResponsesBuildTheObjectsBook) {
 TEST(WorldInventoryHandler, ContainerEventsAreRoutedThroughTheWorld) {
     InventoryWorld w;
     const auto event = [](GameEvent e) { return Message{Message::GameEvent{{kPlayer, 1, std::move(e)}}}; };
-    EXPECT_EQ(kinds(w.world.handle_message(event(GameEvent{GameEvent::ViewContents{{kChest, {}}}}))),
+    EXPECT_EQ(kinds(testing::handle(w.world, event(GameEvent{GameEvent::ViewContents{{kChest, {}}}}))),
               (std::vector<std::string>{"ContainerOpened"}));
-    EXPECT_EQ(kinds(w.world.handle_message(event(GameEvent{GameEvent::CloseGroundContainer{{kChest}}}))),
+    EXPECT_EQ(kinds(testing::handle(w.world, event(GameEvent{GameEvent::CloseGroundContainer{{kChest}}}))),
               (std::vector<std::string>{"ContainerClosed"}));
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/collect.hpp"
 #include "vornacle_world/testing/shared.hpp"
 
 #include "vornacle_world/world_state.hpp"
@@ -75,7 +76,7 @@ TEST_F(WorldPlayerHandler, PlayerPositionsOlderThanTheLastPlacementAreDropped) {
         PlayerWorld fixture;
         WorldState& w = fixture.world;
         w.player.grounded = true;  // no grounded change to report
-        const WorldEvents events = w.handle_message(player_position(c.teleport, c.force, 30));
+        const WorldEvents events = testing::handle(w, player_position(c.teleport, c.force, 30));
         const std::string name = std::to_string(c.teleport) + "/" + std::to_string(c.force);
         EXPECT_EQ(kinds(events), c.events) << name;
         const bool applied = !c.events.empty();
@@ -95,7 +96,7 @@ TEST_F(WorldPlayerHandler, PlayerVectorKeepsTheInstanceSequence) {
     m.guid = kPlayer;
     m.velocity = {0, 2, 0};
     m.instance_sequence = 12;
-    const WorldEvents events = world.handle_message(Message{Message::VectorUpdate{m}});
+    const WorldEvents events = testing::handle(world, Message{Message::VectorUpdate{m}});
     EXPECT_EQ(kinds(events), (std::vector<std::string>{"RuntimeBodyChanged", "EntityVectorUpdated"}));
     EXPECT_EQ(world.player.instance_sequence, 12);
     EXPECT_EQ(player().velocity, (Vector3{0, 2, 0}));
@@ -104,7 +105,7 @@ TEST_F(WorldPlayerHandler, PlayerVectorKeepsTheInstanceSequence) {
 
 TEST_F(WorldPlayerHandler, TeleportSuspendsEveryBodyAtItsAuthoritativePose) {
     world.set_local_player_runtime_pose(at(40));  // the local simulation ran ahead
-    const WorldEvents events = world.handle_message(Message{Message::PlayerTeleport{{7}}});
+    const WorldEvents events = testing::handle(world, Message{Message::PlayerTeleport{{7}}});
     EXPECT_EQ(kinds(events), (std::vector<std::string>{"RuntimeBodiesSuspended", "PlayerTeleportStarted"}));
     EXPECT_EQ(events[1], (WorldEvent{WorldEvent::PlayerTeleportStarted{7}}));
     EXPECT_EQ(world.player.teleport_sequence, 7);
@@ -126,14 +127,14 @@ proto::ObjectDescriptionData player_create(std::uint16_t style) {
 }
 
 TEST_F(WorldPlayerHandler, PlayersCreatePlacesItAndTakesItsStance) {
-    world.handle_message(Message{Message::ObjectCreate{player_create(0x49)}});
+    testing::handle(world, Message{Message::ObjectCreate{player_create(0x49)}});
     EXPECT_EQ(world.player.stance, proto::MotionStance::Magic);
     EXPECT_EQ(player().position.coords.x, 25.0f);
     EXPECT_EQ(player_body().pose.coords.x, 25.0f);
     EXPECT_TRUE(world.entities.get(kPlayer)->properties.strings.get(vornacle_common::PropertyString::Name));
 
     // A create without a stance of its own keeps the one the player has.
-    world.handle_message(Message{Message::ObjectCreate{player_create(0)}});
+    testing::handle(world, Message{Message::ObjectCreate{player_create(0)}});
     EXPECT_EQ(world.player.stance, proto::MotionStance::Magic);
 }
 
@@ -149,11 +150,11 @@ TEST(WorldPlayerCreate, ThePlayerHasOneBodyWhicheverComesFirst) {
         WorldState world = WorldState::synthetic();
         WorldEvents naming;
         if (object_first) {
-            world.handle_message(created);
-            naming = world.handle_message(named);
+            testing::handle(world, created);
+            naming = testing::handle(world, named);
         } else {
-            naming = world.handle_message(named);
-            world.handle_message(created);
+            naming = testing::handle(world, named);
+            testing::handle(world, created);
         }
         EXPECT_EQ(world.player.guid, kPlayer);
         EXPECT_EQ(naming, object_first ? rekeyed : WorldEvents{});
@@ -168,7 +169,7 @@ TEST_F(WorldPlayerHandler, HealthUpdatesReachTheEntityAndThePlayersVital) {
     world.player.vitals[1] = VitalRecord{std::nullopt, 1, 0, 0, 0, 100, 100, 100};
     const auto health = [&](Guid target, float fraction) {
         const proto::GameEvent event{proto::GameEvent::UpdateHealth{{target, fraction}}};
-        return world.handle_message(Message{Message::GameEvent{proto::GameEventMessage{kPlayer, 1, event}}});
+        return testing::handle(world, Message{Message::GameEvent{proto::GameEventMessage{kPlayer, 1, event}}});
     };
     EXPECT_EQ(kinds(health(kNpc, 0.25f)), (std::vector<std::string>{"EntityHealthUpdated"}));
     EXPECT_EQ(world.entities.get(kNpc)->health_fraction, 0.25f);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/collect.hpp"
 #include "vornacle_world/testing/shared.hpp"
 
 #include "vornacle_world/world_state.hpp"
@@ -38,7 +39,7 @@ TEST(WorldRouting, PlayerMotionKeepsOnlyNewerServerControl) {
     world.player.server_control_sequence = 65535;
 
     // Newer across the wrap: recorded and reported as server-controlled movement.
-    WorldEvents events = world.handle_message(motion(0, false, 0x49));
+    WorldEvents events = testing::handle(world, motion(0, false, 0x49));
     ASSERT_EQ(events.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<WorldEvent::PlayerServerControlledMovement>(events[0].value));
     EXPECT_EQ(world.player.server_control_sequence, 0);
@@ -48,16 +49,16 @@ TEST(WorldRouting, PlayerMotionKeepsOnlyNewerServerControl) {
 
     // The same sequence again: dropped.
     world.player.movement_sequence = 0;
-    EXPECT_TRUE(world.handle_message(motion(0, false)).empty());
+    EXPECT_TRUE(testing::handle(world, motion(0, false)).empty());
     EXPECT_EQ(world.player.movement_sequence, 0);
 
     // The player's own motion echoed: recorded, not reported.
-    EXPECT_TRUE(world.handle_message(motion(0, true)).empty());
+    EXPECT_TRUE(testing::handle(world, motion(0, true)).empty());
     EXPECT_EQ(world.player.movement_sequence, 9);
 
     // Another object's motion leaves the player alone.
     world.player.guid = Guid{0x50000002};
-    EXPECT_TRUE(world.handle_message(motion(7, false)).empty());
+    EXPECT_TRUE(testing::handle(world, motion(7, false)).empty());
     EXPECT_EQ(world.player.server_control_sequence, 0);
 }
 
@@ -72,7 +73,7 @@ TEST(WorldRouting, ServerNoticesBecomeEvents) {
         {{GameEvent::WeenieErrorWithString{{WeenieError{0x4E}, "Ayla"}}}, {WorldEvent::WeenieErrorWithString{0x4E, "Ayla"}}},
         {{GameEvent::UseDone{{WeenieError{0}}}}, {WorldEvent::UseDone{0}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(world.handle_message(event_message(c.event)), WorldEvents{c.expected});
+    for (const Case& c : cases) EXPECT_EQ(testing::handle(world, event_message(c.event)), WorldEvents{c.expected});
 }
 
 TEST(WorldRouting, OwnershipEventsKeepThePlayersSets) {
@@ -80,18 +81,18 @@ TEST(WorldRouting, OwnershipEventsKeepThePlayersSets) {
     world.player.guid = kPlayer;
     const Guid pack{0x70000001}, coin{0x70000002}, sword{0x70000003}, stray{0x70000004};
 
-    world.handle_message(event_message(GameEvent{GameEvent::InventoryPutObjInContainer{{pack, kPlayer, 0, 1}}}));
-    world.handle_message(event_message(GameEvent{GameEvent::InventoryPutObjInContainer{{coin, pack, 0, 0}}}));
-    world.handle_message(event_message(GameEvent{GameEvent::InventoryPutObjInContainer{{stray, Guid{9}, 0, 0}}}));
-    world.handle_message(
+    testing::handle(world, event_message(GameEvent{GameEvent::InventoryPutObjInContainer{{pack, kPlayer, 0, 1}}}));
+    testing::handle(world, event_message(GameEvent{GameEvent::InventoryPutObjInContainer{{coin, pack, 0, 0}}}));
+    testing::handle(world, event_message(GameEvent{GameEvent::InventoryPutObjInContainer{{stray, Guid{9}, 0, 0}}}));
+    testing::handle(world,
         event_message(GameEvent{GameEvent::WieldObject{{sword, vornacle_common::EquipMask::MELEE_WEAPON}}}));
-    world.handle_message(
+    testing::handle(world,
         event_message(GameEvent{GameEvent::WieldObject{{stray, vornacle_common::EquipMask::SHIELD}}}, Guid{9}));
     EXPECT_EQ(world.player.inventory, (std::set<Guid>{pack, coin, sword}));
     EXPECT_EQ(world.player.equipped.size(), 1u);
 
-    world.handle_message(event_message(GameEvent{GameEvent::InventoryPutObjectIn3D{{sword}}}));
-    world.handle_message(GameMessage{GameMessage::InventoryRemoveObject{{coin}}});
+    testing::handle(world, event_message(GameEvent{GameEvent::InventoryPutObjectIn3D{{sword}}}));
+    testing::handle(world, GameMessage{GameMessage::InventoryRemoveObject{{coin}}});
     EXPECT_EQ(world.player.inventory, (std::set<Guid>{pack}));
     EXPECT_TRUE(world.player.equipped.empty());
 }
@@ -104,17 +105,17 @@ TEST(WorldRouting, PublicStatUpdatesChangeThePlayerOnlyUnderItsGuid) {
     };
 
     // Another creature's strength: accepted, but the player keeps its own.
-    EXPECT_TRUE(world.handle_message(GameMessage{GameMessage::PublicUpdateAttribute{attribute(Guid{0x80000009}, 90)}})
+    EXPECT_TRUE(testing::handle(world, GameMessage{GameMessage::PublicUpdateAttribute{attribute(Guid{0x80000009}, 90)}})
                     .empty());
     EXPECT_FALSE(world.player.attributes.contains(1));
 
-    const auto events = world.handle_message(GameMessage{GameMessage::PublicUpdateAttribute{attribute(kPlayer, 5)}});
+    const auto events = testing::handle(world, GameMessage{GameMessage::PublicUpdateAttribute{attribute(kPlayer, 5)}});
     ASSERT_FALSE(events.empty());
     EXPECT_TRUE(std::holds_alternative<WorldEvent::PlayerAttributeUpdated>(events[0].value));
     EXPECT_EQ(world.player.attributes.at(1).ranks, 5u);
 
     // The private form has no guid and is always the player's.
-    world.handle_message(GameMessage{GameMessage::PrivateUpdateAttribute{attribute(std::nullopt, 7)}});
+    testing::handle(world, GameMessage{GameMessage::PrivateUpdateAttribute{attribute(std::nullopt, 7)}});
     EXPECT_EQ(world.player.attributes.at(1).ranks, 7u);
 }
 

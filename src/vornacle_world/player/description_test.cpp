@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "vornacle_world/testing/collect.hpp"
 #include "vornacle_world/testing/shared.hpp"
 
 #include "vornacle_world/world_state.hpp"
@@ -216,8 +217,8 @@ vornacle_protocol::GameMessage event_message(vornacle_protocol::GameEvent event)
 TEST(WorldPlayerState, RoutedDescriptionAndEnchantmentsReportDerivedStats) {
     using vornacle_protocol::GameEvent;
     auto world = WorldState::synthetic();
-    auto events = world.handle_message(event_message(GameEvent{GameEvent::PlayerDescription{description()}}));
-    EXPECT_EQ(kind_names(events), (std::vector<std::string_view>{"PlayerDerivedStatsUpdated", "PlayerInfoUpdated",
+    auto events = testing::handle(world, event_message(GameEvent{GameEvent::PlayerDescription{description()}}));
+    EXPECT_EQ(kinds(events), (std::vector<std::string_view>{"PlayerDerivedStatsUpdated", "PlayerInfoUpdated",
                                                             "PlayerLevelInfoUpdated"}));
     ASSERT_NE(world.entities.get(kPlayer), nullptr);
 
@@ -226,8 +227,8 @@ TEST(WorldPlayerState, RoutedDescriptionAndEnchantmentsReportDerivedStats) {
     e.stat_mod_type = 0x4001;  // Endurance halved
     e.stat_mod_key = 2;
     e.stat_mod_value = 0.5f;
-    events = world.handle_message(event_message(GameEvent{GameEvent::MagicUpdateEnchantment{{kPlayer, 1, e}}}));
-    EXPECT_EQ(kind_names(events),
+    events = testing::handle(world, event_message(GameEvent{GameEvent::MagicUpdateEnchantment{{kPlayer, 1, e}}}));
+    EXPECT_EQ(kinds(events),
               (std::vector<std::string_view>{"PlayerEnchantmentsUpdated", "PlayerDerivedStatsUpdated"}));
     EXPECT_EQ(world.player.vitals.at(1).buffed_maximum, 10u + 12u);  // Endurance 23 when halved, 12 of it for Health
 }

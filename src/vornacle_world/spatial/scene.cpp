@@ -164,12 +164,6 @@ std::unordered_set<Guid> SpatialScene::get_nearby_entities(std::uint32_t cell) c
     return nearby;
 }
 
-std::vector<Guid> SpatialScene::get_entities_in_range(const WorldPosition& pose, float range) const {
-    std::vector<Guid> found;
-    get_entities_in_range(pose, range, found);
-    return found;
-}
-
 void SpatialScene::get_entities_in_range(const WorldPosition& pose, float range, std::vector<Guid>& found) const {
     found.clear();
     const std::uint32_t cell = pose.landblock_id;

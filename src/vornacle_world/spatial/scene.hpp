@@ -61,9 +61,8 @@ public:
     // Guids indexed in the nine landblocks around `cell`, and under `cell` itself.
     std::unordered_set<Guid> get_nearby_entities(std::uint32_t cell) const;
     // Guids whose stored position lies within `range` of `pose` (bounds included), in guid
-    // order; empty for a negative range or a pose in cell 0.
-    std::vector<Guid> get_entities_in_range(const WorldPosition& pose, float range) const;
-    // The same, into `found` (emptied first), whose buffer a caller can keep.
+    // order, into `found` (emptied first), whose buffer a caller can keep; empty for a negative
+    // range or a pose in cell 0.
     void get_entities_in_range(const WorldPosition& pose, float range, std::vector<Guid>& found) const;
     // Guids whose stored position's global x-y lies strictly within `reach` of the global
     // point (x, y), height ignored: dx * dx + dy * dy < reach * reach in single precision.

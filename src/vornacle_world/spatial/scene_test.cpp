@@ -19,6 +19,13 @@ WorldPosition at(std::uint32_t cell, float x, float y, float z = 0.0f) { return 
 
 SpatialScene make_scene() { return SpatialScene::new_with_physics(std::make_shared<BasicSpatialPhysics>()); }
 
+// One buffer for every query of a test file: each query must empty it before it fills it.
+std::vector<Guid> in_range(const SpatialScene& scene, const WorldPosition& pose, float range) {
+    static std::vector<Guid> found;
+    scene.get_entities_in_range(pose, range, found);
+    return found;
+}
+
 TEST(WorldSpatialScene, CurrentCellDerivesOutdoorCellsAndFindsIndoorBoxes) {
     SpatialScene scene = make_scene();
     scene.insert_cell_aabb(0xA9B40102, {{169 * 192.0f + 10, 180 * 192.0f + 10, 0}, {169 * 192.0f + 20, 180 * 192.0f + 20, 5}});
@@ -56,9 +63,9 @@ TEST(WorldSpatialScene, RangeQueryFindsEntitiesAcrossCellsAndLandblocks) {
     scene.update_entity(outside, 0, at(0xAAB40001, 94.01f, 100));  // just beyond 96
     scene.update_entity(far, 0, at(0x10100001, 10, 10));
 
-    EXPECT_EQ(scene.get_entities_in_range(pose, 96.0f), (std::vector<Guid>{indoor, exact, east, same_cell}));
-    EXPECT_TRUE(scene.get_entities_in_range(pose, -1.0f).empty());
-    EXPECT_TRUE(scene.get_entities_in_range(at(0, 190, 100), 96.0f).empty());
+    EXPECT_EQ(in_range(scene, pose, 96.0f), (std::vector<Guid>{indoor, exact, east, same_cell}));
+    EXPECT_TRUE(in_range(scene, pose, -1.0f).empty());
+    EXPECT_TRUE(in_range(scene, at(0, 190, 100), 96.0f).empty());
     EXPECT_THAT(scene.get_nearby_entities(0xA9B40040), UnorderedElementsAre(same_cell, indoor, east, exact, outside));
 }
 
@@ -68,8 +75,8 @@ TEST(WorldSpatialScene, RangeQueryReachesTheLandblocksAtTheWorldsEdge) {
     scene.update_entity(Guid{2}, 0, at(0x00050039, 170, 20));  // another cell of the same landblock
     scene.update_entity(Guid{3}, 0, at(0x01050001, 10, 20));   // x index 1
     const std::vector<Guid> all{Guid{1}, Guid{2}, Guid{3}};
-    EXPECT_EQ(scene.get_entities_in_range(at(0x01050001, 2, 20), 96.0f), all);
-    EXPECT_EQ(scene.get_entities_in_range(at(0x00050001, 150, 20), 96.0f), all);
+    EXPECT_EQ(in_range(scene, at(0x01050001, 2, 20), 96.0f), all);
+    EXPECT_EQ(in_range(scene, at(0x00050001, 150, 20), 96.0f), all);
 }
 
 TEST(WorldSpatialScene, ReachQueryTestsGlobalXYStrictlyWhereverTheEntryIsStored) {
@@ -109,13 +116,13 @@ TEST(WorldSpatialScene, UpdateMovesTheEntityAndRemoveForgetsIt) {
 
     scene.update_entity(guid, 0x10100001, at(0x50500001, 10, 10));
     EXPECT_TRUE(scene.get_nearby_entities(0x10100001).empty());
-    EXPECT_TRUE(scene.get_entities_in_range(at(0x10100001, 10, 10), 96.0f).empty());
-    EXPECT_EQ(scene.get_entities_in_range(at(0x50500001, 10, 10), 1.0f), std::vector<Guid>{guid});
+    EXPECT_TRUE(in_range(scene, at(0x10100001, 10, 10), 96.0f).empty());
+    EXPECT_EQ(in_range(scene, at(0x50500001, 10, 10), 1.0f), std::vector<Guid>{guid});
 
     scene.remove_entity(guid, 0x50500001);
     EXPECT_FALSE(scene.entity_position(guid));
     EXPECT_TRUE(scene.get_nearby_entities(0x50500001).empty());
-    EXPECT_TRUE(scene.get_entities_in_range(at(0x50500001, 10, 10), 96.0f).empty());
+    EXPECT_TRUE(in_range(scene, at(0x50500001, 10, 10), 96.0f).empty());
 }
 
 TEST(WorldSpatialScene, IndexStaysConsistentAsEntitiesComeAndGo) {
@@ -127,12 +134,12 @@ TEST(WorldSpatialScene, IndexStaysConsistentAsEntitiesComeAndGo) {
     scene.update_entity(Guid{5}, 0x10100001, at(0x10100100, 100, 100));   // indoors, same landblock
     scene.update_entity(Guid{4}, 0x10100001, at(0x10100001, 10, 10));     // within the cell
     scene.update_entity(Guid{6}, 0, at(0, 0, 0));                          // not placed
-    EXPECT_EQ(scene.get_entities_in_range(here, 5.0f), (std::vector<Guid>{Guid{3}, Guid{4}}));
-    EXPECT_EQ(scene.get_entities_in_range(here, 200.0f), (std::vector<Guid>{Guid{3}, Guid{4}, Guid{5}}));
+    EXPECT_EQ(in_range(scene, here, 5.0f), (std::vector<Guid>{Guid{3}, Guid{4}}));
+    EXPECT_EQ(in_range(scene, here, 200.0f), (std::vector<Guid>{Guid{3}, Guid{4}, Guid{5}}));
     scene.update_entity(Guid{5}, 0x10100100, at(0, 0, 0));
     scene.remove_entity(Guid{3}, 0x10100001);
-    EXPECT_EQ(scene.get_entities_in_range(here, 200.0f), std::vector<Guid>{Guid{4}});
-    EXPECT_EQ(scene.get_entities_in_range(at(0x60600001, 10, 10), 1.0f), std::vector<Guid>{Guid{1}});
+    EXPECT_EQ(in_range(scene, here, 200.0f), std::vector<Guid>{Guid{4}});
+    EXPECT_EQ(in_range(scene, at(0x60600001, 10, 10), 1.0f), std::vector<Guid>{Guid{1}});
 }
 
 TEST(WorldSpatialScene, StaleCellFromTheCallerDoesNotHideTheEntity) {
@@ -140,9 +147,9 @@ TEST(WorldSpatialScene, StaleCellFromTheCallerDoesNotHideTheEntity) {
     const Guid guid{7};
     scene.update_entity(guid, 0, at(0x10100001, 10, 10));
     scene.update_entity(guid, 0x99990001, at(0x50500001, 10, 10));  // wrong previous cell
-    EXPECT_EQ(scene.get_entities_in_range(at(0x50500001, 10, 10), 1.0f), std::vector<Guid>{guid});
+    EXPECT_EQ(in_range(scene, at(0x50500001, 10, 10), 1.0f), std::vector<Guid>{guid});
     // Still listed under the old cell (the caller never left it), but measured where it is now.
-    EXPECT_TRUE(scene.get_entities_in_range(at(0x10100001, 10, 10), 96.0f).empty());
+    EXPECT_TRUE(in_range(scene, at(0x10100001, 10, 10), 96.0f).empty());
 }
 
 // A guid leaves only the cell its caller names, so a wrong name leaves it listed where it
@@ -160,14 +167,14 @@ TEST(WorldSpatialScene, ACellListsTheGuidsItsCallersNeverTookOutOfIt) {
     EXPECT_TRUE(scene.get_nearby_entities(a).empty());
     EXPECT_THAT(scene.get_nearby_entities(b), UnorderedElementsAre(guid));
     EXPECT_THAT(scene.get_nearby_entities(c), UnorderedElementsAre(guid));
-    EXPECT_TRUE(scene.get_entities_in_range(at(b, 10, 10), 96.0f).empty());  // measured at c
-    EXPECT_EQ(scene.get_entities_in_range(at(c, 10, 10), 1.0f), std::vector<Guid>{guid});
+    EXPECT_TRUE(in_range(scene, at(b, 10, 10), 96.0f).empty());  // measured at c
+    EXPECT_EQ(in_range(scene, at(c, 10, 10), 1.0f), std::vector<Guid>{guid});
 
     scene.remove_entity(guid, b);  // its own cell c keeps it
     EXPECT_FALSE(scene.entity_position(guid));
     EXPECT_TRUE(scene.get_nearby_entities(b).empty());
     EXPECT_THAT(scene.get_nearby_entities(c), UnorderedElementsAre(guid));
-    EXPECT_TRUE(scene.get_entities_in_range(at(c, 10, 10), 96.0f).empty());  // no position to measure
+    EXPECT_TRUE(in_range(scene, at(c, 10, 10), 96.0f).empty());  // no position to measure
 
     scene.update_entity(guid, c, at(a, 10, 10));
     EXPECT_TRUE(scene.get_nearby_entities(c).empty());

@@ -11,7 +11,7 @@
 
 #include "vornacle_common/guid.hpp"
 #include "vornacle_common/position.hpp"
-#include "vornacle_core/client/movement/types.hpp"
+#include "vornacle_core/client/drive.hpp"
 #include "vornacle_protocol/messages/movement/actions.hpp"
 #include "vornacle_protocol/messages/movement/types.hpp"
 #include "vornacle_world/events.hpp"

@@ -17,8 +17,8 @@
 
 #include "vornacle_common/error.hpp"
 #include "vornacle_common/position.hpp"
+#include "vornacle_core/client/drive.hpp"
 #include "vornacle_core/client/movement/messages.hpp"
-#include "vornacle_core/client/movement/types.hpp"
 #include "vornacle_world/events.hpp"
 #include "vornacle_world/spatial/solve.hpp"
 

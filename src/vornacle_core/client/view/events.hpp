@@ -23,7 +23,7 @@
 #include "vornacle_common/shared.hpp"
 #include "vornacle_common/variant_record.hpp"
 #include "vornacle_core/client/character_selection.hpp"
-#include "vornacle_core/client/commands/chat_channel.hpp"
+#include "vornacle_core/client/chat_channel.hpp"
 #include "vornacle_core/client/confirmation.hpp"
 #include "vornacle_core/client/types.hpp"
 #include "vornacle_protocol/errors.hpp"

@@ -2,7 +2,7 @@
 // snapshot a front end that subscribed late rebuilds its view from.
 #pragma once
 
-#include "vornacle_core/client/view/broadcast.hpp"
+#include "vornacle_core/client/channels/broadcast.hpp"
 #include "vornacle_core/client/view/events.hpp"
 #include "vornacle_world/events.hpp"
 

@@ -1,4 +1,4 @@
-#include "vornacle_core/client/view/broadcast.hpp"
+#include "vornacle_core/client/channels/broadcast.hpp"
 
 #include <atomic>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "vornacle_core/client/movement/types.hpp"
+#include "vornacle_core/client/drive.hpp"
 
 #include <string_view>
 

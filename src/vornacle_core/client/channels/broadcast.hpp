@@ -43,13 +43,13 @@ namespace broadcast_detail {
 // The values some receiver has still to read, numbers [oldest, next); value n lives in
 // ring[n % ring.size()]. The ring doubles as the backlog needs, up to the capacity.
 template <class T>
-struct Shared {
+struct Backlog {
     struct Slot {
         std::optional<T> value;
         std::size_t unread = 0;  // receivers that have still to read it
     };
 
-    explicit Shared(std::size_t capacity) : capacity(capacity) {}
+    explicit Backlog(std::size_t capacity) : capacity(capacity) {}
 
     Slot& slot(std::uint64_t n) { return ring[n % ring.size()]; }
 
@@ -141,7 +141,7 @@ private:
     template <class>
     friend class BroadcastSender;
 
-    BroadcastReceiver(std::shared_ptr<broadcast_detail::Shared<T>> shared, std::uint64_t position)
+    BroadcastReceiver(std::shared_ptr<broadcast_detail::Backlog<T>> shared, std::uint64_t position)
         : shared_(std::move(shared)), position_(position) {}
 
     void release() {
@@ -151,7 +151,7 @@ private:
         for (std::uint64_t n = std::max(position_, shared_->oldest); n < shared_->next; ++n) shared_->mark_read(n);
     }
 
-    std::shared_ptr<broadcast_detail::Shared<T>> shared_;
+    std::shared_ptr<broadcast_detail::Backlog<T>> shared_;
     std::uint64_t position_ = 0;
 };
 
@@ -159,7 +159,7 @@ template <class T>
 class BroadcastSender {
 public:
     explicit BroadcastSender(std::size_t capacity)
-        : shared_(std::make_shared<broadcast_detail::Shared<T>>(capacity)) {
+        : shared_(std::make_shared<broadcast_detail::Backlog<T>>(capacity)) {
         assert(capacity > 0);
     }
     BroadcastSender(BroadcastSender&&) noexcept = default;
@@ -207,7 +207,7 @@ private:
         shared_->closed = true;
     }
 
-    std::shared_ptr<broadcast_detail::Shared<T>> shared_;
+    std::shared_ptr<broadcast_detail::Backlog<T>> shared_;
 };
 
 }  // namespace vornacle_core::client

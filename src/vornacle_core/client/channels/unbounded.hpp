@@ -13,7 +13,7 @@
 #include <utility>
 #include <variant>
 
-#include "vornacle_core/client/view/broadcast.hpp"
+#include "vornacle_core/client/channels/broadcast.hpp"
 
 namespace vornacle_core::client {
 
@@ -22,8 +22,9 @@ using UnboundedRecvResult = std::variant<T, RecvEmpty, RecvClosed>;
 
 namespace unbounded_detail {
 
+// What the ends share: the values sent and not yet read, and which ends are still there.
 template <class T>
-struct Shared {
+struct Inbox {
     std::mutex mutex;
     std::deque<T> queue;
     std::size_t senders = 1;
@@ -69,9 +70,9 @@ public:
 private:
     friend std::pair<UnboundedSender, UnboundedReceiver<T>> make_unbounded_channel<T>();
 
-    explicit UnboundedSender(std::shared_ptr<unbounded_detail::Shared<T>> shared) : shared_(std::move(shared)) {}
+    explicit UnboundedSender(std::shared_ptr<unbounded_detail::Inbox<T>> shared) : shared_(std::move(shared)) {}
 
-    std::shared_ptr<unbounded_detail::Shared<T>> shared_;
+    std::shared_ptr<unbounded_detail::Inbox<T>> shared_;
 };
 
 template <class T>
@@ -106,14 +107,14 @@ public:
 private:
     friend std::pair<UnboundedSender<T>, UnboundedReceiver> make_unbounded_channel<T>();
 
-    explicit UnboundedReceiver(std::shared_ptr<unbounded_detail::Shared<T>> shared) : shared_(std::move(shared)) {}
+    explicit UnboundedReceiver(std::shared_ptr<unbounded_detail::Inbox<T>> shared) : shared_(std::move(shared)) {}
 
-    std::shared_ptr<unbounded_detail::Shared<T>> shared_;
+    std::shared_ptr<unbounded_detail::Inbox<T>> shared_;
 };
 
 template <class T>
 std::pair<UnboundedSender<T>, UnboundedReceiver<T>> make_unbounded_channel() {
-    auto shared = std::make_shared<unbounded_detail::Shared<T>>();
+    auto shared = std::make_shared<unbounded_detail::Inbox<T>>();
     return {UnboundedSender<T>(shared), UnboundedReceiver<T>(shared)};
 }
 

@@ -1,4 +1,4 @@
-#include "vornacle_core/client/unbounded_channel.hpp"
+#include "vornacle_core/client/channels/unbounded.hpp"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "vornacle_core/client/commands/chat_channel.hpp"
+#include "vornacle_core/client/chat_channel.hpp"
 
 #include <array>
 #include <bit>
