@@ -114,15 +114,17 @@ void BM_DecodeMessages(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeMessages);
 
-// The same stream decoded into one message the caller keeps.
+// The same stream decoded into one message the caller keeps, beside the scratch that keeps
+// the last record of each kind the stream meets.
 void BM_DecodeMessagesIntoReused(benchmark::State& state) {
     const Stream& s = stream();
     GameMessage m;
+    GameMessage::Scratch scratch;
     const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         for (const Bytes& b : s.messages) {
             Reader r(b);
-            benchmark::DoNotOptimize(GameMessage::unpack_into(r, m));
+            benchmark::DoNotOptimize(GameMessage::unpack_into(r, m, &scratch));
             benchmark::DoNotOptimize(m);
         }
     }

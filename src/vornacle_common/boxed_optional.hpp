@@ -9,6 +9,9 @@
 // nothing back, and a later value is written over the old one, so a holder whose value
 // comes and goes allocates once; so does one that a fresh holder is moved over. Copies
 // allocate only for a value; moves take the room.
+//
+// As every box of vornacle_common (boxed.hpp): one that holds nothing, default-built or
+// moved from, reads as its default value, here none.
 #pragma once
 
 #include <memory>

@@ -21,7 +21,7 @@
 #include "vornacle_common/math.hpp"
 #include "vornacle_common/position.hpp"
 #include "vornacle_common/properties/storage.hpp"
-#include "vornacle_protocol/boxed.hpp"
+#include "vornacle_common/boxed.hpp"
 #include "vornacle_protocol/messages/movement/motion.hpp"
 #include "vornacle_protocol/messages/object/description.hpp"
 #include "vornacle_protocol/messages/object/identify.hpp"
@@ -90,7 +90,7 @@ struct Entity {
     vornacle_common::BoxedOptional<EntityMotionSnapshot> motion;
     // Identification results and book pages, allocated on the first write through a
     // non-const entity; read them through a const one.
-    vornacle_protocol::Boxed<EntityDetails> details;
+    vornacle_common::Boxed<EntityDetails> details;
 
     // An object known by its name and position only.
     static Entity make(Guid guid, std::string name, WorldPosition position);

@@ -1,7 +1,6 @@
 // Entity liveness: which objects the front ends see, what keeps an object, and when a
 // forgotten object becomes eligible to be dropped.
 #include <algorithm>
-#include <atomic>
 #include <memory>
 
 #include "vornacle_common/properties/object.hpp"
@@ -73,15 +72,7 @@ std::optional<RetentionSnapshot> WorldState::reconcile_entity_retention(Guid gui
 // Runtime and front ends drop events within a message or two, so a stream of creates
 // reuses one copy; while any holder keeps it, it stays as it was and a new one is made.
 vornacle_common::Shared<Entity> WorldState::event_entity(const Entity& stored) {
-    if (last_event_entity_ && last_event_entity_.use_count() == 1) {
-        // The count is read relaxed: this orders the last holder's release (on whatever
-        // thread dropped it) before the write.
-        std::atomic_thread_fence(std::memory_order_acquire);
-        *last_event_entity_ = stored;
-    } else {
-        last_event_entity_ = std::make_shared<Entity>(stored);
-    }
-    return vornacle_common::Shared<Entity>(std::shared_ptr<const Entity>(last_event_entity_));
+    return event_entities_.share(stored);
 }
 
 bool WorldState::upsert_entity_from_create(Entity&& entity, WorldEvents& events) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "vornacle_common/clock.hpp"
+#include "vornacle_common/shared.hpp"
 #include "vornacle_protocol/messages/game_message.hpp"
 #include "vornacle_world/bootstrap.hpp"
 #include "vornacle_world/context.hpp"
@@ -297,7 +298,7 @@ private:
     // last such event carried once nothing else holds that copy.
     vornacle_common::Shared<Entity> event_entity(const Entity& stored);
 
-    std::shared_ptr<Entity> last_event_entity_;
+    vornacle_common::SharedWriter<Entity> event_entities_;
 };
 
 }  // namespace vornacle_world

@@ -49,7 +49,7 @@ asio::awaitable<Result<std::span<const WorldEvent>>> ClientRuntime::handle_messa
     // 2-3. Decode, into the message kept from the last one; an undecodable payload is
     // reported and otherwise ignored.
     vornacle_protocol::Reader reader(payload);
-    if (!GameMessage::unpack_into(reader, received_)) {
+    if (!GameMessage::unpack_into(reader, received_, &decode_scratch_)) {
         messages_log.warn("Failed to unpack GameMessage {} ({} bytes): [{:02X}]", opcode_text(payload), payload.size(),
                  fmt::join(payload, ", "));
         co_return std::span<const WorldEvent>{};

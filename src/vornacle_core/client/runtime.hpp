@@ -200,8 +200,10 @@ private:
     // Set while an asynchronous operation holds the runtime.
     bool busy_ = false;
     // Kept from message to message so that their buffers are reused: the message last
-    // decoded, its world events and the two rounds of follow-ups handle_message swaps.
+    // decoded and the last record of each other kind met, its world events and the two
+    // rounds of follow-ups handle_message swaps.
     vornacle_protocol::GameMessage received_;
+    vornacle_protocol::GameMessage::Scratch decode_scratch_;
     WorldEvents message_events_;
     WorldEvents follow_ups_;
     WorldEvents next_round_;

@@ -18,12 +18,22 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
+#include "vornacle_common/boxed.hpp"
 #include "vornacle_common/describe.hpp"
-#include "vornacle_protocol/boxed.hpp"
+#include "vornacle_common/variant_record.hpp"
 #include "vornacle_protocol/codec.hpp"
+
+namespace vornacle_protocol {
+
+using vornacle_common::Boxed;
+using vornacle_common::is_boxed;
+
+}  // namespace vornacle_protocol
 
 namespace vornacle_protocol::envelope {
 
@@ -74,16 +84,88 @@ concept UnpacksInto = requires { static_cast<bool (*)(Reader&, Payload&)>(&Paylo
 template <class Payload>
 concept UnpacksIntoWithHeader =
     requires { static_cast<bool (*)(Reader&, Payload&, Guid, std::uint32_t)>(&Payload::unpack_into); };
-
-// Decodes a payload into `out` where it lives; false, with the cursor restored, when it fails.
+// A payload that is itself an envelope (a game event in a game message) names the scratch
+// of its kinds as `Scratch` and decodes with it: `static bool unpack_into(Reader&, T&, Scratch*)`.
 template <class Payload>
-bool read_payload_into(Reader& r, const EventHeader& header, Payload& out) {
+concept UnpacksIntoWithScratch = requires {
+    static_cast<bool (*)(Reader&, Payload&, typename Payload::Scratch*)>(&Payload::unpack_into);
+};
+
+// The scratch a payload decodes with: its own kinds' for an envelope, none for a record.
+struct NoScratch {};
+template <class Payload>
+struct payload_scratch {
+    using type = NoScratch;
+};
+template <UnpacksIntoWithScratch Payload>
+struct payload_scratch<Payload> {
+    using type = typename Payload::Scratch;
+};
+template <class Alt>
+struct alternative_scratch {
+    using type = NoScratch;
+};
+template <HasPayload Alt>
+struct alternative_scratch<Alt> {
+    using type = typename payload_scratch<decltype(Alt::data)>::type;
+};
+
+template <class Variant>
+class Scratch;
+
+// The last record of every kind that a stream of one envelope's messages has met, for the
+// caller that decodes the stream into one value it keeps (see Table::read_into): a message
+// of another kind than the value holds takes the last record of its kind from here and
+// leaves the one it replaces, so each kind is decoded over its own last record, keeping its
+// storage, rather than built anew. Its owner keeps it beside the value; a decode without
+// one builds what it decodes.
+template <class... Alts>
+class Scratch<std::variant<Alts...>> {
+public:
+    using Variant = std::variant<Alts...>;
+
+    // Makes `value` hold an Alt: the last one parked here, while what it held is parked.
+    template <class Alt>
+    Alt& hold(Variant& value) {
+        if (!value.valueless_by_exception()) {
+            std::visit([this](auto& held) { std::get<std::decay_t<decltype(held)>>(parked_) = std::move(held); }, value);
+        }
+        return value.template emplace<Alt>(std::move(std::get<Alt>(parked_)));
+    }
+
+    // The scratch that Alt's payload decodes with.
+    template <class Alt>
+    typename alternative_scratch<Alt>::type& of_payload() {
+        return std::get<vornacle_common::alternative_index<Alt, Variant>::value>(payloads_);
+    }
+
+private:
+    std::tuple<Alts...> parked_;
+    std::tuple<typename alternative_scratch<Alts>::type...> payloads_;
+};
+
+// The alternative Alt of `value`: the one held, else one taken from the scratch when there
+// is one, else a new one.
+template <class Alt, class Variant>
+Alt& hold_alternative(Variant& value, Scratch<Variant>* scratch) {
+    if (Alt* held = std::get_if<Alt>(&value)) return *held;
+    if (scratch != nullptr) return scratch->template hold<Alt>(value);
+    return value.template emplace<Alt>();
+}
+
+// Decodes a payload into `out` where it lives; false, with the cursor restored, when it
+// fails. An envelope payload decodes with `scratch` (null: none).
+template <class Payload>
+bool read_payload_into(Reader& r, const EventHeader& header, Payload& out,
+                       typename payload_scratch<Payload>::type* scratch) {
     if constexpr (is_boxed<Payload>::value) {
-        return read_payload_into(r, header, out.for_overwrite());
+        return read_payload_into(r, header, out.for_overwrite(), nullptr);
     } else {
         const auto start = r.cursor();
         bool ok = false;
-        if constexpr (UnpacksIntoWithHeader<Payload>) {
+        if constexpr (UnpacksIntoWithScratch<Payload>) {
+            ok = Payload::unpack_into(r, out, scratch);
+        } else if constexpr (UnpacksIntoWithHeader<Payload>) {
             ok = Payload::unpack_into(r, out, header.target, header.sequence);
         } else if constexpr (UnpacksInto<Payload>) {
             ok = Payload::unpack_into(r, out);
@@ -114,12 +196,11 @@ void write_payload(Writer& w, const Payload& payload) {
 }
 
 // Reads the alternative whose opcode has just been read into `value`: the alternative is
-// constructed where it lives (or reused when it is already the one held) and its payload
+// the one held, or taken from the scratch, or constructed where it lives, and its payload
 // decoded into it.
 template <class Alt, class Variant>
-bool read_alternative_into(Reader& r, const EventHeader& header, Variant& value) {
-    Alt* alt = std::get_if<Alt>(&value);
-    if (alt == nullptr) alt = &value.template emplace<Alt>();
+bool read_alternative_into(Reader& r, const EventHeader& header, Variant& value, Scratch<Variant>* scratch) {
+    Alt* alt = &hold_alternative<Alt>(value, scratch);
     if constexpr (HasForm<Alt> &&
                   requires { { Alt::Form::unpack_into(r, alt->data) } -> std::same_as<bool>; }) {
         // A form that decodes straight into the record.
@@ -137,7 +218,8 @@ bool read_alternative_into(Reader& r, const EventHeader& header, Variant& value)
         }
         return true;
     } else if constexpr (HasPayload<Alt>) {
-        return read_payload_into(r, header, alt->data);
+        return read_payload_into(r, header, alt->data,
+                                 scratch != nullptr ? &scratch->template of_payload<Alt>() : nullptr);
     } else {
         return true;
     }
@@ -145,12 +227,11 @@ bool read_alternative_into(Reader& r, const EventHeader& header, Variant& value)
 
 // The rest of the slice kept verbatim as Unknown, reusing a buffer the value already holds.
 template <class Variant>
-void read_unknown_into(std::uint32_t opcode, Reader& r, Variant& value) {
-    Unknown* unknown = std::get_if<Unknown>(&value);
-    if (unknown == nullptr) unknown = &value.template emplace<Unknown>();
+void read_unknown_into(std::uint32_t opcode, Reader& r, Variant& value, Scratch<Variant>* scratch) {
+    Unknown& unknown = hold_alternative<Unknown>(value, scratch);
     const auto rest = r.rest();
-    unknown->opcode = opcode;
-    unknown->data.assign(rest.begin(), rest.end());
+    unknown.opcode = opcode;
+    unknown.data.assign(rest.begin(), rest.end());
     r.set_cursor(r.data().size());
 }
 
@@ -266,7 +347,7 @@ struct Table<std::variant<Alts...>> {
         return slots;
     }();
 
-    using ReadFn = bool (*)(Reader&, const EventHeader&, Variant&);
+    using ReadFn = bool (*)(Reader&, const EventHeader&, Variant&, Scratch<Variant>*);
 
     // Indexed by the alternative's position in the variant.
     static constexpr std::array<ReadFn, sizeof...(Alts)> kReaders = {&read_alternative_into<Alts, Variant>...};
@@ -280,13 +361,14 @@ struct Table<std::variant<Alts...>> {
 
     // Decodes into `value` where it lives: the payload of the alternative at `index` (as
     // `find` gave it; false when it fails), or with no index the rest of the slice as Unknown.
+    // A kind other than the one held comes from `scratch` when there is one.
     static bool read_into(std::optional<std::size_t> index, std::uint32_t opcode, Reader& r, Variant& value,
-                          const EventHeader& header = {}) {
+                          Scratch<Variant>* scratch, const EventHeader& header = {}) {
         if (!index) {
-            read_unknown_into(opcode, r, value);
+            read_unknown_into(opcode, r, value, scratch);
             return true;
         }
-        return kReaders[*index](r, header, value);
+        return kReaders[*index](r, header, value, scratch);
     }
 
     // Reads the payload of a known opcode (no value when it fails), or keeps the
@@ -294,7 +376,7 @@ struct Table<std::variant<Alts...>> {
     static std::optional<Variant> read(std::uint32_t opcode, Reader& r, const EventHeader& header = {}) {
         // Built as Unknown, the one alternative that is always cheap to construct.
         std::optional<Variant> value(std::in_place, std::in_place_index<sizeof...(Alts) - 1>);
-        if (!read_into(find(opcode), opcode, r, *value, header)) value.reset();  // one return object: built in place
+        if (!read_into(find(opcode), opcode, r, *value, nullptr, header)) value.reset();  // one return object: built in place
         return value;
     }
 };

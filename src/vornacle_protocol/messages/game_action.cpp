@@ -9,13 +9,13 @@ void GameActionMessage::pack(Writer& w) const {
     envelope::write_alternative(w, action.value);
 }
 
-bool GameActionMessage::unpack_into(Reader& r, GameActionMessage& out) {
+bool GameActionMessage::unpack_into(Reader& r, GameActionMessage& out, Scratch* scratch) {
     if (r.remaining() < 8) return false;
     const auto start = r.cursor();
     out.sequence = *r.scalar<std::uint32_t>();
     const auto opcode = *r.scalar<std::uint32_t>();
     using Table = envelope::Table<GameAction::Value>;
-    if (Table::read_into(Table::find(opcode), opcode, r, out.action.value)) return true;
+    if (Table::read_into(Table::find(opcode), opcode, r, out.action.value, scratch)) return true;
     r.set_cursor(start);
     return false;
 }

@@ -124,7 +124,10 @@ struct GameActionMessage {
     // Unknown action opcodes are kept silently with the rest of the slice.
     static std::optional<GameActionMessage> unpack(Reader& r);
     // The same, decoded into `out` where it lives; on failure `out` is valid but unspecified.
-    static bool unpack_into(Reader& r, GameActionMessage& out);
+    // With a scratch, an action of another kind than `out` holds is decoded over the last one
+    // of its kind kept there (see envelope::Scratch).
+    using Scratch = envelope::Scratch<GameAction::Value>;
+    static bool unpack_into(Reader& r, GameActionMessage& out, Scratch* scratch = nullptr);
 
     friend bool operator==(const GameActionMessage&, const GameActionMessage&) = default;
 };

@@ -17,7 +17,7 @@ void GameEventMessage::pack(Writer& w) const {
     envelope::write_alternative(w, event.value);
 }
 
-bool GameEventMessage::unpack_into(Reader& r, GameEventMessage& out) {
+bool GameEventMessage::unpack_into(Reader& r, GameEventMessage& out, Scratch* scratch) {
     if (r.remaining() < 12) return false;
     const auto start = r.cursor();
     out.target = *r.read<Guid>();
@@ -28,7 +28,9 @@ bool GameEventMessage::unpack_into(Reader& r, GameEventMessage& out) {
     if (!index) {
         log.warn("<<< Unknown GameEvent Opcode: {:08X} Target: {:08X} Seq: {}", opcode, out.target.value, out.sequence);
     }
-    if (Table::read_into(index, opcode, r, out.event.value, envelope::EventHeader{out.target, out.sequence})) return true;
+    if (Table::read_into(index, opcode, r, out.event.value, scratch, envelope::EventHeader{out.target, out.sequence})) {
+        return true;
+    }
     r.set_cursor(start);
     return false;
 }

@@ -117,7 +117,10 @@ struct GameEventMessage {
     // Unknown event opcodes are kept with the rest of the slice and logged at Warn.
     static std::optional<GameEventMessage> unpack(Reader& r);
     // The same, decoded into `out` where it lives; on failure `out` is valid but unspecified.
-    static bool unpack_into(Reader& r, GameEventMessage& out);
+    // With a scratch, an event of another kind than `out` holds is decoded over the last one
+    // of its kind kept there (see envelope::Scratch).
+    using Scratch = envelope::Scratch<GameEvent::Value>;
+    static bool unpack_into(Reader& r, GameEventMessage& out, Scratch* scratch = nullptr);
 
     friend bool operator==(const GameEventMessage&, const GameEventMessage&) = default;
 };

@@ -24,18 +24,23 @@ std::optional<BootAccountData> BootAccountData::unpack(Reader& r) {
 
 void GameMessage::pack(Writer& w) const { envelope::write_alternative(w, value); }
 
-bool GameMessage::unpack_into(Reader& r, GameMessage& out) {
+bool GameMessage::unpack_into(Reader& r, GameMessage& out, Scratch* scratch) {
     const auto start = r.cursor();
     auto opcode = r.scalar<std::uint32_t>();
     if (!opcode) return false;
+    envelope::Scratch<Value>* kinds = nullptr;
+    if (scratch != nullptr) {
+        if (!scratch->kinds_) scratch->kinds_ = std::make_unique<envelope::Scratch<Value>>();
+        kinds = scratch->kinds_.get();
+    }
     if (*opcode == kCharacterDeleteOpcode && r.remaining() == 0) {
-        out.value.emplace<CharacterDeleteResponse>();
+        envelope::hold_alternative<CharacterDeleteResponse>(out.value, kinds);
         return true;
     }
     using Table = envelope::Table<Value>;
     const auto index = Table::find(*opcode);
     if (!index) log.warn("<<< Unknown Opcode: {:08X} Data Len: {}", *opcode, r.remaining());
-    if (Table::read_into(index, *opcode, r, out.value)) return true;
+    if (Table::read_into(index, *opcode, r, out.value, kinds)) return true;
     r.set_cursor(start);
     return false;
 }

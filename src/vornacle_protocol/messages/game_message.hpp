@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -143,14 +144,33 @@ struct GameMessage {
 
     Value value;
 
+    // The last record of each kind (and of each game event's kind) a stream of messages
+    // has met, kept by the caller that decodes the stream into one message, beside it: a
+    // message of another kind than the kept one holds is decoded over the last of its own
+    // kind, keeping that one's storage (see envelope::Scratch). Empty, it allocates nothing;
+    // it takes its records on its first use.
+    class Scratch {
+    public:
+        Scratch();
+        Scratch(Scratch&&) noexcept;
+        Scratch& operator=(Scratch&&) noexcept;
+        ~Scratch();
+
+    private:
+        friend struct GameMessage;
+        std::unique_ptr<envelope::Scratch<Value>> kinds_;
+    };
+
     void pack(Writer& w) const;
     // No value when the opcode is cut short or the payload fails to decode; an
-    // opcode outside the table becomes Unknown with a Warn line.
+    // opcode outside the table becomes Unknown with a Warn line. What it gives is built
+    // for this decode alone.
     static std::optional<GameMessage> unpack(Reader& r);
     // The same, decoded into `out` where it lives: a caller that keeps one message and
-    // decodes each received one into it reuses the alternative and the buffers it holds.
+    // decodes each received one into it reuses the alternative and the buffers it holds,
+    // and with a scratch the records of the other kinds it has met.
     // On failure `out` is valid but unspecified, and the cursor is restored.
-    static bool unpack_into(Reader& r, GameMessage& out);
+    static bool unpack_into(Reader& r, GameMessage& out, Scratch* scratch = nullptr);
 
     VORNACLE_DESCRIBED_VARIANT_RECORD(GameMessage)
 };

@@ -1,10 +1,13 @@
 #include "vornacle_protocol/messages/game_message.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <new>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -189,14 +192,16 @@ TEST(ProtocolGameMessage, EventHeaderCopiesAreFilledOnReadAndNeverWritten) {
     EXPECT_EQ(record.sequence, 9u);
 }
 
-// Decodes each payload of `stream` in turn into `reused` and checks it against a fresh
-// decode of the same bytes: the same outcome, the same cursor, the same message.
-void expect_decodes_into_like_fresh(const std::vector<Bytes>& stream, GameMessage& reused) {
+// Decodes each payload of `stream` in turn into `reused` (with `scratch`, if given) and
+// checks it against a fresh decode of the same bytes: the same outcome, the same cursor,
+// the same message.
+void expect_decodes_into_like_fresh(const std::vector<Bytes>& stream, GameMessage& reused,
+                                    GameMessage::Scratch* scratch = nullptr) {
     for (std::size_t i = 0; i < stream.size(); ++i) {
         Reader fresh_reader(stream[i]);
         const auto fresh = GameMessage::unpack(fresh_reader);
         Reader r(stream[i]);
-        ASSERT_EQ(GameMessage::unpack_into(r, reused), fresh.has_value()) << i;
+        ASSERT_EQ(GameMessage::unpack_into(r, reused, scratch), fresh.has_value()) << i;
         EXPECT_EQ(r.cursor(), fresh_reader.cursor()) << i;
         if (fresh) {
             EXPECT_EQ(reused, *fresh) << i;
@@ -249,6 +254,9 @@ TEST(ProtocolGameMessage, DecodingIntoAReusedMessageMatchesAFreshDecode) {
     };
     GameMessage reused;
     ASSERT_NO_FATAL_FAILURE(expect_decodes_into_like_fresh(stream, reused));
+    GameMessage kept;
+    GameMessage::Scratch scratch;
+    ASSERT_NO_FATAL_FAILURE(expect_decodes_into_like_fresh(stream, kept, &scratch));
 }
 
 // A message of the kind the reused one holds is read over it: its texts keep their storage
@@ -284,8 +292,9 @@ TEST(ProtocolGameMessage, ChatReadOverChatOfItsKindKeepsStorageAndNothingElse) {
     EXPECT_EQ(std::get<GameMessage::HearSpeech>(reused.value).data.message.data(), storage);
 }
 
-// A decoded description that goes leaves its record for the next decode of its kind, which
-// must overwrite all of it: each fresh decode here gets the record of the one before.
+// With a scratch, a message of each kind is decoded over the last record of its kind, which
+// it must overwrite whole: here every kind comes back after others, rich after bare and
+// bare after rich, and a description after an event of another kind.
 TEST(ProtocolGameMessage, ARecordLeftByAnEarlierDecodeKeepsNothingOfIt) {
     ObjectDescriptionData full;
     full.physics_flags = PhysicsDescriptionFlag::MOVEMENT | PhysicsDescriptionFlag::POSITION |
@@ -325,12 +334,28 @@ TEST(ProtocolGameMessage, ARecordLeftByAnEarlierDecodeKeepsNothingOfIt) {
     const auto event = [](const PlayerDescriptionEventData& d) {
         return GameMessage{GameMessage::GameEvent{GameEventMessage{d.guid, d.sequence, GameEvent{GameEvent::PlayerDescription{d}}}}};
     };
+    const GameMessage purge{GameMessage::GameEvent{GameEventMessage{
+        Guid{0x50000001}, 2, GameEvent{GameEvent::MagicPurgeBadEnchantments{{Guid{0x50000001}, 2}}}}}};
+    const GameMessage speech{GameMessage::HearSpeech{HearSpeechData{"Well met", 0x80001000, "Guard", 2}}};
     const std::vector<GameMessage> stream = {
-        GameMessage{GameMessage::ObjectCreate{full}}, GameMessage{GameMessage::UpdateObject{bare}}, event(rich),
-        event(plain), GameMessage{GameMessage::ObjectCreate{full}},
+        GameMessage{GameMessage::ObjectCreate{full}}, speech, GameMessage{GameMessage::ObjectCreate{bare}},
+        GameMessage{GameMessage::UpdateObject{full}}, event(rich), speech, GameMessage{GameMessage::UpdateObject{bare}},
+        purge, event(plain), GameMessage{GameMessage::ObjectCreate{full}}, event(rich),
     };
+    GameMessage kept;
+    GameMessage::Scratch scratch;
+    const ObjectDescriptionData* first_create = nullptr;
     for (std::size_t i = 0; i < stream.size(); ++i) {
-        EXPECT_EQ(decode(to_bytes(stream[i])), stream[i]) << i;
+        const Bytes bytes = to_bytes(stream[i]);
+        Reader r(bytes);
+        ASSERT_TRUE(GameMessage::unpack_into(r, kept, &scratch)) << i;
+        EXPECT_EQ(kept, stream[i]) << i;
+        EXPECT_EQ(decode(bytes), stream[i]) << i;
+        if (const auto* create = std::get_if<GameMessage::ObjectCreate>(&kept.value)) {
+            // Every create, after messages of other kinds, is decoded over the record of the first.
+            if (first_create == nullptr) first_create = &*create->data;
+            EXPECT_EQ(&*create->data, first_create) << i;
+        }
     }
 }
 
@@ -359,6 +384,109 @@ TEST(ProtocolGameMessage, LargePayloadsAreBoxed) {
     copy.data->wee_type = 7;
     EXPECT_EQ(empty.data->wee_type, 0u);
     EXPECT_NE(copy, empty);
+}
+
+
+// --- A record's promise to be read whole ---------------------------------------------
+// A record that declares kFieldsCoverAllMembers is decoded over an earlier value of its
+// kind, and a member its field list does not name would keep that value's. The list is run
+// by a runner that reads nothing and counts the members it names, against the number of
+// members the record has.
+
+// Converts to any member type: a record takes as many of these as it has members.
+struct AnyMember {
+    template <class T>
+        requires(!vornacle_common::is_optional<T>::value)  // an optional takes its value's
+    operator T() const;
+};
+
+template <class T, class... Members>
+constexpr std::size_t member_count() {
+    if constexpr (requires { T{Members{}..., AnyMember{}}; }) {
+        return member_count<T, Members..., AnyMember>();
+    } else {
+        return sizeof...(Members);
+    }
+}
+
+// A field runner that reads nothing: it notes each member the list names, once.
+class MemberCounter {
+public:
+    static constexpr bool kReading = true;
+
+    template <class Enc, class T>
+    bool operator()(const Enc&, T& field) {
+        note(&field);
+        return true;
+    }
+    template <class Enc, class T, class... Absent>
+    bool operator()(const Enc&, bool, T& field, const Absent&...) {
+        note(&field);
+        return true;
+    }
+    bool align4() { return true; }
+
+    std::size_t named() const { return named_.size(); }
+
+private:
+    void note(const void* member) {
+        if (std::ranges::find(named_, member) == named_.end()) named_.push_back(member);
+    }
+    std::vector<const void*> named_;
+};
+
+template <class T>
+bool names_every_member() {
+    T record{};
+    MemberCounter counter;
+    T::fields(counter, record);
+    return counter.named() == member_count<T>();
+}
+
+template <class T>
+struct Unboxed {
+    using type = T;
+};
+template <class T>
+struct Unboxed<Boxed<T>> {
+    using type = T;
+};
+
+// Every payload of the three envelopes that makes the promise, boxed or not.
+template <class Variant>
+std::size_t check_promised_payloads() {
+    std::size_t checked = 0;
+    [&]<class... Alts>(std::type_identity<std::variant<Alts...>>) {
+        (
+            [&] {
+                if constexpr (envelope::HasPayload<Alts>) {
+                    using Payload = typename Unboxed<decltype(Alts::data)>::type;
+                    if constexpr (FieldsCoverAllMembers<Payload>) {
+                        EXPECT_TRUE(names_every_member<Payload>()) << typeid(Payload).name();
+                        ++checked;
+                    }
+                }
+            }(),
+            ...);
+    }(std::type_identity<Variant>{});
+    return checked;
+}
+
+struct NamesOneOfTwo {
+    std::uint32_t named = 0;
+    std::optional<std::string> forgotten;
+    template <class Io, class Self>
+    static bool fields(Io& io, Self& d) {
+        return io(wire::u32, d.named);
+    }
+};
+
+TEST(ProtocolGameMessage, RecordsReadOverEarlierOnesNameEveryMember) {
+    EXPECT_FALSE(names_every_member<NamesOneOfTwo>());  // the check itself sees a forgotten member
+    EXPECT_TRUE(names_every_member<HearSpeechData>());
+    EXPECT_GT(check_promised_payloads<GameMessage::Value>() + check_promised_payloads<GameEvent::Value>() +
+                  check_promised_payloads<GameAction::Value>(),
+              20u);
 }
 
 }  // namespace
