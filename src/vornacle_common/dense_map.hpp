@@ -10,9 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -38,9 +40,26 @@ inline void prefetch_for_write(const void* p, std::size_t bytes) {
 // table's cells, so a lookup reads one cell; they move when the table grows, shrinks or
 // erases, which invalidates pointers to them. It grows at seven eighths full and halves when
 // an eighth full, so a swept table gives its cells back.
+//
+// An insert that cannot grow the table throws and leaves it as it was; a removal never
+// fails (without memory to halve the table it keeps its size). A moved-from table is empty.
 template <class Key, class Value, class Hash = std::hash<Key>>
 class FlatHashMap {
 public:
+    FlatHashMap() = default;
+    FlatHashMap(const FlatHashMap&) = default;
+    FlatHashMap& operator=(const FlatHashMap&) = default;
+    FlatHashMap(FlatHashMap&& other) noexcept
+        : cells_(std::exchange(other.cells_, {})),
+          size_(std::exchange(other.size_, 0)),
+          shift_(std::exchange(other.shift_, kNoShift)) {}
+    FlatHashMap& operator=(FlatHashMap&& other) noexcept {
+        cells_ = std::exchange(other.cells_, {});
+        size_ = std::exchange(other.size_, 0);
+        shift_ = std::exchange(other.shift_, kNoShift);
+        return *this;
+    }
+
     // The key's value; null when absent.
     Value* find(const Key& key) {
         if (cells_.empty()) return nullptr;
@@ -69,7 +88,7 @@ public:
         std::optional<Value> value(std::move(cells_[cell].value));
         erase_cell(cell);
         --size_;
-        if (cells_.size() > kMinCells && size_ * 8 < cells_.size()) resize(cells_.size() / 2);
+        if (cells_.size() > kMinCells && size_ * 8 < cells_.size()) shrink();
         return value;
     }
     // Removes the key; false when absent.
@@ -86,12 +105,15 @@ public:
 
 private:
     static constexpr std::size_t kMinCells = 16;
+    static constexpr int kNoShift = 64;
 
     struct Cell {
         Key key{};
         Value value{};
         bool used = false;
     };
+    // Rehashing moves cells after the new table is made: only making it may fail.
+    static_assert(std::is_nothrow_move_constructible_v<Cell> && std::is_nothrow_move_assignable_v<Cell>);
 
     std::size_t home(const Key& key) const {
         return static_cast<std::size_t>((static_cast<std::uint64_t>(Hash{}(key)) * 0x9E3779B97F4A7C15ull) >> shift_);
@@ -111,6 +133,13 @@ private:
             if (c.used) cells_[locate(c.key)] = std::move(c);
         }
     }
+    // Halves the table when there is memory for it; otherwise it stays as large.
+    [[gnu::cold, gnu::noinline]] void shrink() noexcept {
+        try {
+            resize(cells_.size() / 2);
+        } catch (const std::bad_alloc&) {
+        }
+    }
     // The cells after the freed one move up where their probe allows, so lookups never
     // meet a tombstone.
     void erase_cell(std::size_t cell) {
@@ -128,7 +157,7 @@ private:
 
     std::vector<Cell> cells_;  // a power of two long, or empty
     std::size_t size_ = 0;
-    int shift_ = 64;
+    int shift_ = kNoShift;
 };
 
 // A map whose entries lie packed in one vector: iteration is a sweep, and an entry costs its
@@ -176,12 +205,19 @@ public:
         return it->second;
     }
 
+    // Builds the value from `args` only when the key is absent. When building it throws or
+    // the entries cannot grow, the key is taken out of the index again: the map is as it was.
     template <class... Args>
     std::pair<iterator, bool> try_emplace(const Key& key, Args&&... args) {
         const auto [slot, made] = index_.try_emplace(key, static_cast<std::uint32_t>(entries_.size()));
         if (!made) return {entries_.begin() + *slot, false};
-        entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
-                              std::forward_as_tuple(std::forward<Args>(args)...));
+        try {
+            entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                                  std::forward_as_tuple(std::forward<Args>(args)...));
+        } catch (...) {
+            index_.erase(key);
+            throw;
+        }
         return {entries_.end() - 1, true};
     }
     std::pair<iterator, bool> emplace(const Key& key, Value value) { return try_emplace(key, std::move(value)); }

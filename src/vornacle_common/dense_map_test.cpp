@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_common/testing/heap_refusal.hpp"
+
 namespace vornacle_common {
 namespace {
+
+using vornacle_common::testing::HeapRefusal;
 
 // Three hash values for all keys: long clusters that overlap and wrap round the table's end,
 // where backward-shift deletion has the most to get wrong.
@@ -119,6 +123,100 @@ TEST(CommonDenseMap, ComparesByContentAndReportsMissingKeys) {
     EXPECT_THROW(b.at(2), std::out_of_range);
     EXPECT_FALSE(b.try_emplace(1, 5).second);  // a present key keeps its value
     EXPECT_EQ(b.at(1), 1);
+}
+
+// A value whose making throws when asked to.
+struct Fragile {
+    explicit Fragile(bool fail) {
+        if (fail) throw std::runtime_error("refused");
+    }
+};
+
+// The two ways an insert fails after its key was found absent: the value cannot be made,
+// or the entries cannot grow for it (the 9th entry outgrows 8). Either way the map is as
+// it was, and the next key takes the place the failed one would have had.
+TEST(CommonDenseMap, AFailedInsertLeavesTheMapAsItWas) {
+    for (const bool throwing_value : {true, false}) {
+        DenseMap<std::uint32_t, Fragile> map;
+        for (std::uint32_t key = 0; key < 8; ++key) map.try_emplace(key, false);
+        bool failed = false;
+        try {
+            if (throwing_value) {
+                map.try_emplace(100, true);
+            } else {
+                HeapRefusal refusal;
+                map.try_emplace(100, false);
+            }
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(map.size(), 8u);
+        EXPECT_FALSE(map.contains(100));
+        EXPECT_EQ(map.find(100), map.end());
+        map.try_emplace(101, false);
+        EXPECT_EQ(map.find(100), map.end());
+        EXPECT_EQ(map.find(101)->first, 101u);
+        EXPECT_EQ(map.size(), 9u);
+    }
+}
+
+// Removing never fails: a table that cannot halve keeps its size and every other key.
+TEST(CommonDenseMap, RemovalsSucceedWhenTheTableCannotShrink) {
+    DenseMap<std::uint32_t, std::uint64_t> map;
+    FlatHashMap<std::uint32_t, std::uint64_t> flat;
+    for (std::uint32_t key = 0; key < 200; ++key) {
+        map.try_emplace(key, key * 3);
+        flat.try_emplace(key, key * 3);
+    }
+    {
+        HeapRefusal refusal;
+        for (std::uint32_t key = 0; key < 190; ++key) {
+            ASSERT_EQ(map.erase(key), 1u) << key;
+            ASSERT_EQ(flat.take(key), key * 3) << key;
+        }
+    }
+    EXPECT_EQ(map.size(), 10u);
+    EXPECT_EQ(flat.size(), 10u);
+    for (std::uint32_t key = 0; key < 200; ++key) {
+        EXPECT_EQ(map.contains(key), key >= 190) << key;
+        EXPECT_EQ(flat.find(key) != nullptr, key >= 190) << key;
+    }
+    EXPECT_TRUE(flat.erase(195));  // with memory again, it halves as before
+    EXPECT_EQ(flat.size(), 9u);
+    EXPECT_EQ(*flat.find(196), 196u * 3);
+}
+
+TEST(CommonDenseMap, AMovedFromMapIsEmptyAndTakesNewKeys) {
+    FlatHashMap<std::uint32_t, std::uint64_t> flat;
+    DenseMap<std::uint32_t, std::uint64_t> map;
+    for (std::uint32_t key = 0; key < 1000; ++key) {
+        flat.try_emplace(key, key);
+        map.try_emplace(key, key);
+    }
+    FlatHashMap<std::uint32_t, std::uint64_t> flat_taken(std::move(flat));
+    FlatHashMap<std::uint32_t, std::uint64_t> flat_assigned;
+    flat_assigned.try_emplace(1, 1);
+    flat_assigned = std::move(flat_taken);
+    DenseMap<std::uint32_t, std::uint64_t> map_taken(std::move(map));
+    EXPECT_EQ(flat_assigned.size(), 1000u);
+    EXPECT_EQ(map_taken.size(), 1000u);
+
+    for (auto* moved_from : {&flat, &flat_taken}) {
+        EXPECT_EQ(moved_from->size(), 0u);
+        std::size_t visited = 0;
+        moved_from->for_each([&](std::uint32_t, std::uint64_t) { ++visited; });
+        EXPECT_EQ(visited, 0u);
+        EXPECT_EQ(moved_from->find(5), nullptr);
+        moved_from->try_emplace(5, 50);
+        EXPECT_EQ(moved_from->size(), 1u);
+        EXPECT_EQ(*moved_from->find(5), 50u);
+    }
+    EXPECT_TRUE(map.empty());
+    EXPECT_FALSE(map.contains(5));
+    map[5] = 50;
+    EXPECT_EQ(map.size(), 1u);
+    EXPECT_EQ(map.at(5), 50u);
 }
 
 }  // namespace

@@ -222,6 +222,7 @@ std::optional<Entity> WorldState::remove_entity(Guid guid) {
         bool wielded = false;
         {
             auto entity = entities.get_mut(child);
+            if (!entity) continue;  // the index names it, the manager no longer holds it
             const Guid* container = entity->properties.iids.get(PropertyInstanceId::Container);
             const Guid* wielder = entity->properties.iids.get(PropertyInstanceId::Wielder);
             const bool in_container = container && *container == guid;

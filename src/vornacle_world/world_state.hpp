@@ -26,6 +26,7 @@
 #include "vornacle_world/bootstrap.hpp"
 #include "vornacle_world/context.hpp"
 #include "vornacle_world/entity.hpp"
+#include "vornacle_world/entity_manager.hpp"
 #include "vornacle_world/events.hpp"
 #include "vornacle_world/fellowship.hpp"
 #include "vornacle_world/level_info.hpp"

@@ -10,6 +10,7 @@
 //     props.apply(PropertyUpdate{PropertyUpdate::String{PropertyString::Name, ""}});  // removes Name
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -176,6 +177,22 @@ void describe_to(W& d, const PropertyUpdate& update) { d.value(update.value); }
 struct WorldObjectProperties {
 private:
     TableArena arena_;  // before the tables, which live in it
+    // The tables find the arena by how far behind them it lies (see `ArenaVector`): one
+    // declared before it, or too far after it, would keep every entry on the heap.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"  // the store is not standard-layout; GCC lays it out in order
+    static consteval bool tables_reach_arena() {
+        constexpr std::size_t kArena = offsetof(WorldObjectProperties, arena_);
+        using Vector = decltype(ints)::container_type;
+        return Vector::reaches(kArena, offsetof(WorldObjectProperties, ints)) &&
+               Vector::reaches(kArena, offsetof(WorldObjectProperties, floats)) &&
+               Vector::reaches(kArena, offsetof(WorldObjectProperties, strings)) &&
+               Vector::reaches(kArena, offsetof(WorldObjectProperties, dids)) &&
+               Vector::reaches(kArena, offsetof(WorldObjectProperties, iids)) &&
+               Vector::reaches(kArena, offsetof(WorldObjectProperties, bools)) &&
+               Vector::reaches(kArena, offsetof(WorldObjectProperties, int64s));
+    }
+#pragma GCC diagnostic pop
 
 public:
     PropertyMap<PropertyInt, std::int32_t> ints{&arena_};
@@ -186,7 +203,7 @@ public:
     PropertyMap<PropertyBool, bool> bools{&arena_};
     PropertyMap<PropertyInt64, std::int64_t> int64s{&arena_};
 
-    WorldObjectProperties() = default;
+    WorldObjectProperties() { static_assert(tables_reach_arena()); }
     WorldObjectProperties(const WorldObjectProperties& other) { *this = other; }
     // A fresh arena holds whatever the other's held, so a move allocates nothing.
     WorldObjectProperties(WorldObjectProperties&& other) noexcept { *this = std::move(other); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -247,6 +248,10 @@ struct Placed<false> {
     TableArena arena;
 };
 
+// The rule a store checks its layout with at compile time says what the vectors find.
+static_assert(ArenaVector<int>::reaches(offsetof(Placed<true>, arena), offsetof(Placed<true>, table)));
+static_assert(!ArenaVector<int>::reaches(offsetof(Placed<false>, arena), offsetof(Placed<false>, table)));
+
 template <class P>
 bool entries_in_arena(const P& p) {
     const auto* at = reinterpret_cast<const std::byte*>(p.table.begin());
@@ -277,6 +282,20 @@ TEST(CommonProperties, ArenaVectorsUseOnlyAnArenaBehindThem) {
 
     ArenaVector<std::pair<int, int>> loose;
     EXPECT_THROW(loose.reserve(loose.max_size() + 1), std::length_error);
+}
+
+// As std::vector does; an empty range, wherever it lies, changes nothing.
+TEST(CommonProperties, ArenaVectorErasesRangesAsAVectorDoes) {
+    const std::vector<std::string> texts{"zero", "one", "two", std::string(40, '3')};
+    for (const auto& [first, last] : {std::pair{1, 1}, {0, 0}, {4, 4}, {1, 3}, {0, 4}, {3, 4}}) {
+        ArenaVector<std::string> table;
+        for (const std::string& text : texts) table.push_back(text);
+        std::vector<std::string> expected = texts;
+        const auto at = table.erase(table.begin() + first, table.begin() + last);
+        expected.erase(expected.begin() + first, expected.begin() + last);
+        EXPECT_EQ(at - table.begin(), first);
+        EXPECT_EQ(std::vector<std::string>(table.begin(), table.end()), expected) << first << ".." << last;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 // A vector finds its arena by how far behind it the arena lies, so an arena serves only
 // vectors placed after it in the same object (as a store's tables are), within
 // `ArenaVector::kMaxArenaDistance` bytes; a vector given one further away uses the heap.
+// An object laid out so checks it at compile time with `ArenaVector::reaches`.
 #pragma once
 
 #include <algorithm>
@@ -83,6 +84,11 @@ public:
 
     // How far an arena may lie behind the vectors it serves.
     static constexpr std::size_t kMaxArenaDistance = 127 * TableArena::kUnit;
+    // Whether a vector `vector_at` bytes into an object finds an arena `arena_at` bytes into
+    // the same object. An object that relies on it checks its members' offsets with it.
+    static constexpr bool reaches(std::size_t arena_at, std::size_t vector_at) {
+        return units_back(vector_at, arena_at) != 0;
+    }
 
     ArenaVector() = default;
     explicit ArenaVector(TableArena* arena) : room_(back_to(arena) << kCapacityBits) {}
@@ -158,6 +164,8 @@ public:
     }
     iterator erase(const_iterator at) { return erase(at, at + 1); }
     iterator erase(const_iterator first, const_iterator last) {
+        // An empty range changes nothing; moving the rest onto itself would empty a text.
+        if (first == last) return data_ + (first - data_);
         T* const from = data_ + (first - data_);
         T* const to = data_ + (last - data_);
         std::move(to, data_ + size_, from);
@@ -184,17 +192,20 @@ private:
     static constexpr std::uint32_t kBackMask = 0x7Fu << kCapacityBits;
     static constexpr std::uint32_t kInArena = 0x80000000u;
 
+    // How many units an arena at `from` lies behind a vector at `at`; 0 when it lies ahead,
+    // too far behind or off the unit grid, where the vector cannot find it.
+    static constexpr std::uint32_t units_back(std::uintptr_t at, std::uintptr_t from) {
+        if (at <= from) return 0;
+        const std::uintptr_t back = at - from;
+        if (back > kMaxArenaDistance || back % TableArena::kUnit != 0) return 0;
+        return static_cast<std::uint32_t>(back / TableArena::kUnit);
+    }
     // The arena's distance behind `this` in units, 0 when there is none or it lies elsewhere.
     // For the tables of a store, a constant the compiler folds.
     std::uint32_t back_to(const TableArena* arena) const {
         if (arena == nullptr) return 0;
         // As integers: an arena elsewhere is another object, which pointers may not be subtracted from.
-        const auto at = reinterpret_cast<std::uintptr_t>(this);
-        const auto from = reinterpret_cast<std::uintptr_t>(arena);
-        if (at <= from) return 0;
-        const std::uintptr_t back = at - from;
-        if (back > kMaxArenaDistance || back % TableArena::kUnit != 0) return 0;
-        return static_cast<std::uint32_t>(back / TableArena::kUnit);
+        return units_back(reinterpret_cast<std::uintptr_t>(this), reinterpret_cast<std::uintptr_t>(arena));
     }
     TableArena* arena() const {
         const std::uint32_t back = (room_ & kBackMask) >> kCapacityBits;
