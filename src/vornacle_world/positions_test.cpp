@@ -314,9 +314,9 @@ TEST_F(WorldPositions, BodiesComeBackFromTheEntityWhenMissing) {
     world.spatial.apply_forced_reposition_reset(SpatialBodyId::ephemeral(4), placed_at(kCell, 1), {});
     EXPECT_EQ(world.runtime_body_views().size(), 3u);
     using Repositioned = spatial::SpatialBodyEvent::Repositioned;
-    EXPECT_TRUE(testing::apply_body_event(world, {Repositioned{SpatialBodyId::ephemeral(4), at(kCell, 2)}}).empty());
-    EXPECT_EQ(testing::apply_body_event(world, {Repositioned{SpatialBodyId::entity(kNpc), at(kCell, 3)}}).back(),
-              (WorldEvent{WorldEvent::ForcedReposition{kNpc, at(kCell, 3), 0}}));
+    EXPECT_TRUE(testing::apply_body_event(world, {Repositioned{SpatialBodyId::ephemeral(4), placed_at(kCell, 2)}}).empty());
+    EXPECT_EQ(testing::apply_body_event(world, {Repositioned{SpatialBodyId::entity(kNpc), placed_at(kCell, 3)}}).back(),
+              (WorldEvent{WorldEvent::ForcedReposition{kNpc, placed_at(kCell, 3), 0}}));
 }
 
 TEST_F(WorldPositions, ARepositionOfAnUnknownObjectMakesNoBodyAndNoEvents) {
@@ -326,7 +326,7 @@ TEST_F(WorldPositions, ARepositionOfAnUnknownObjectMakesNoBodyAndNoEvents) {
     const SpatialBodyId unknown[] = {SpatialBodyId::entity(Guid{0x80000099}),
                                      SpatialBodyId::local_player(Guid{0x50000099})};
     for (const SpatialBodyId id : unknown) {
-        EXPECT_TRUE(testing::apply_body_event(world, {Repositioned{id, at(kCell, 2)}}).empty());
+        EXPECT_TRUE(testing::apply_body_event(world, {Repositioned{id, placed_at(kCell, 2)}}).empty());
         EXPECT_TRUE(testing::apply_body_event(world, {ContactChanged{id, SpatialContact::Grounded}}).empty());
         EXPECT_EQ(world.spatial.body(id), nullptr);
     }

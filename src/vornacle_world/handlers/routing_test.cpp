@@ -11,16 +11,12 @@ namespace vornacle_world {
 namespace {
 
 using vornacle_protocol::GameEvent;
-using vornacle_protocol::GameEventMessage;
 using vornacle_protocol::GameMessage;
 using vornacle_protocol::MovementEventData;
 using vornacle_protocol::WeenieError;
 
+using vornacle_world::testing::event_message;
 using vornacle_world::testing::kPlayer;
-
-GameMessage event_message(GameEvent event, Guid target = kPlayer) {
-    return GameMessage{GameMessage::GameEvent{GameEventMessage{target, 1, std::move(event)}}};
-}
 
 GameMessage motion(std::uint16_t server_control, bool autonomous, std::uint16_t style = 0) {
     MovementEventData m;

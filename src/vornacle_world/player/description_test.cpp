@@ -11,6 +11,7 @@ namespace {
 using vornacle_common::CharacterOption;
 using vornacle_protocol::PlayerDescriptionEventData;
 
+using vornacle_world::testing::event_message;
 using vornacle_world::testing::kPlayer;
 
 template <class Kind>
@@ -209,16 +210,11 @@ TEST(WorldPlayerState, DescribedPositionMovesThePlayersBody) {
     EXPECT_EQ(world.entities.get(kPlayer)->position, far);
 }
 
-vornacle_protocol::GameMessage event_message(vornacle_protocol::GameEvent event) {
-    using vornacle_protocol::GameMessage;
-    return GameMessage{GameMessage::GameEvent{vornacle_protocol::GameEventMessage{kPlayer, 1, std::move(event)}}};
-}
-
 TEST(WorldPlayerState, RoutedDescriptionAndEnchantmentsReportDerivedStats) {
     using vornacle_protocol::GameEvent;
     auto world = WorldState::synthetic();
     auto events = testing::handle(world, event_message(GameEvent{GameEvent::PlayerDescription{description()}}));
-    EXPECT_EQ(kinds(events), (std::vector<std::string_view>{"PlayerDerivedStatsUpdated", "PlayerInfoUpdated",
+    EXPECT_EQ(kind_names(events), (std::vector<std::string_view>{"PlayerDerivedStatsUpdated", "PlayerInfoUpdated",
                                                             "PlayerLevelInfoUpdated"}));
     ASSERT_NE(world.entities.get(kPlayer), nullptr);
 
@@ -228,7 +224,7 @@ TEST(WorldPlayerState, RoutedDescriptionAndEnchantmentsReportDerivedStats) {
     e.stat_mod_key = 2;
     e.stat_mod_value = 0.5f;
     events = testing::handle(world, event_message(GameEvent{GameEvent::MagicUpdateEnchantment{{kPlayer, 1, e}}}));
-    EXPECT_EQ(kinds(events),
+    EXPECT_EQ(kind_names(events),
               (std::vector<std::string_view>{"PlayerEnchantmentsUpdated", "PlayerDerivedStatsUpdated"}));
     EXPECT_EQ(world.player.vitals.at(1).buffed_maximum, 10u + 12u);  // Endurance 23 when halved, 12 of it for Health
 }

@@ -1,4 +1,5 @@
-// The ids the world tests share, and the kinds of a batch of world events in order.
+// The ids the world tests share, the kinds of a batch of world events in order, and a
+// game event wrapped as the message that carries it.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "vornacle_common/guid.hpp"
+#include "vornacle_protocol/messages/game_message.hpp"
 #include "vornacle_world/events.hpp"
 
 namespace vornacle_world::testing {
@@ -18,6 +20,11 @@ inline std::vector<std::string> kinds(const WorldEvents& events) {
     std::vector<std::string> out;
     for (const auto& e : events) out.emplace_back(e.kind_name());
     return out;
+}
+
+inline vornacle_protocol::GameMessage event_message(vornacle_protocol::GameEvent event, vornacle_common::Guid target = kPlayer) {
+    using vornacle_protocol::GameMessage;
+    return GameMessage{GameMessage::GameEvent{vornacle_protocol::GameEventMessage{target, 1, std::move(event)}}};
 }
 
 }  // namespace vornacle_world::testing
