@@ -7,7 +7,9 @@
 # in batches of UNITY_TEST_BATCH): the headers are parsed once a batch rather than once
 # a file. A batch is one translation unit, so names in a source's anonymous namespace
 # must not clash with another source's in the same target. The batch sizes keep each
-# batch's compile under 1.5 GB.
+# batch's compile under 1.5 GB. Sources whose time goes to their own instantiations (the
+# large variants' value and comparison files, and those named in UNITY_ALONE) compile
+# alone: batched together they share nothing and take several times as long.
 set_property(GLOBAL PROPERTY VORNACLE_TEST_OBJECTS "")
 
 # In a batch every source but the first is an included file, so GCC takes a type in a
@@ -19,7 +21,7 @@ function(vornacle_unity_options target)
 endfunction()
 
 function(vornacle_component name)
-  cmake_parse_arguments(ARG "" "UNITY_BATCH;UNITY_TEST_BATCH" "DEPS;LIBS;INCLUDES;DEFINES" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY_BATCH;UNITY_TEST_BATCH" "DEPS;LIBS;INCLUDES;DEFINES;UNITY_ALONE" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(lib_sources "")
   set(test_sources "")
@@ -49,6 +51,14 @@ function(vornacle_component name)
   target_compile_definitions(${name} ${scope} ${ARG_DEFINES})
   target_link_libraries(${name} ${scope} ${ARG_DEPS} ${ARG_LIBS})
   add_library(vornacle::${short} ALIAS ${name})
+  foreach(src IN LISTS lib_sources)
+    if(src MATCHES "_(value|compare)\\.cpp$")
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+  foreach(src IN LISTS ARG_UNITY_ALONE)
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
   if(lib_sources)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ${VORNACLE_UNITY} UNITY_BUILD_BATCH_SIZE ${ARG_UNITY_BATCH})
     vornacle_unity_options(${name})
