@@ -7,7 +7,7 @@ using vornacle_common::WorldPosition;
 
 namespace {
 
-using F = UpdatePositionFlag;
+using PositionFlag = UpdatePositionFlag;
 
 // The four u16 sequences that close a position pack and the autonomous position.
 struct Sequences {
@@ -27,16 +27,16 @@ std::optional<PositionType> read_position_type(Reader& r) {
 }
 
 // The rotation components a flag leaves out, in wire order.
-constexpr F::Flag kOmitted[] = {F::ORIENTATION_HAS_NO_W, F::ORIENTATION_HAS_NO_X, F::ORIENTATION_HAS_NO_Y,
-                                F::ORIENTATION_HAS_NO_Z};
+constexpr PositionFlag::Flag kOmitted[] = {PositionFlag::ORIENTATION_HAS_NO_W, PositionFlag::ORIENTATION_HAS_NO_X, PositionFlag::ORIENTATION_HAS_NO_Y,
+                                PositionFlag::ORIENTATION_HAS_NO_Z};
 
 // What follows the flags, cell and origin has a length the flags fix (the rotation
 // components present, velocity, placement, the sequences), so it is claimed or checked once.
 std::size_t tail_size(UpdatePositionFlag flags) {
     std::size_t n = 8;
-    for (const F::Flag flag : kOmitted) n += flags.contains(flag) ? 0 : 4;
-    if (flags.contains(F::HAS_VELOCITY)) n += 12;
-    if (flags.contains(F::HAS_PLACEMENT_ID)) n += 4;
+    for (const PositionFlag::Flag flag : kOmitted) n += flags.contains(flag) ? 0 : 4;
+    if (flags.contains(PositionFlag::HAS_VELOCITY)) n += 12;
+    if (flags.contains(PositionFlag::HAS_PLACEMENT_ID)) n += 4;
     return n;
 }
 
@@ -54,11 +54,11 @@ void PositionPack::pack(Writer& w) const {
         for (std::size_t i = 0; i < 4; ++i) {
             if (!flags.contains(kOmitted[i])) at = detail::store(at, components[i]);
         }
-        if (flags.contains(F::HAS_VELOCITY)) {
+        if (flags.contains(PositionFlag::HAS_VELOCITY)) {
             const Vector3 v = velocity.value_or(Vector3{});
             at = detail::store_floats(at, {v.x, v.y, v.z});
         }
-        if (flags.contains(F::HAS_PLACEMENT_ID)) at = detail::store(at, placement_id.value_or(0));
+        if (flags.contains(PositionFlag::HAS_PLACEMENT_ID)) at = detail::store(at, placement_id.value_or(0));
         at = detail::store(at, instance_sequence);
         at = detail::store(at, position_sequence);
         at = detail::store(at, teleport_sequence);
@@ -69,7 +69,7 @@ void PositionPack::pack(Writer& w) const {
 bool PositionPack::unpack_into(Reader& r, PositionPack& p) {
     const std::uint8_t* head = r.take(20);
     if (head == nullptr) return false;
-    p.flags = F::from_bits(detail::load<std::uint32_t>(head));
+    p.flags = PositionFlag::from_bits(detail::load<std::uint32_t>(head));
     p.pos.landblock_id = detail::load<std::uint32_t>(head + 4);
     p.pos.coords = detail::load_vector3(head + 8);
 
@@ -87,12 +87,12 @@ bool PositionPack::unpack_into(Reader& r, PositionPack& p) {
         }
     }
     p.velocity.reset();
-    if (p.flags.contains(F::HAS_VELOCITY)) {
+    if (p.flags.contains(PositionFlag::HAS_VELOCITY)) {
         p.velocity = detail::load_vector3(at);
         at += 12;
     }
     p.placement_id.reset();
-    if (p.flags.contains(F::HAS_PLACEMENT_ID)) {
+    if (p.flags.contains(PositionFlag::HAS_PLACEMENT_ID)) {
         p.placement_id = detail::load<std::uint32_t>(at);
         at += 4;
     }

@@ -7,7 +7,7 @@ namespace vornacle_protocol {
 
 namespace {
 
-using F = IdentifyResponseFlags;
+using IdentifyFlag = IdentifyResponseFlags;
 
 // Sections the writer puts whenever the record holds them and the reader takes
 // whenever the flags announce them.
@@ -27,24 +27,24 @@ bool read_table(Reader& r, ReadValue&& read_value, Apply&& apply) {
 
 template <class Io, class D>
 bool section_fields(Io& io, D& d) {
-    const auto has = [&d](F::Flag flag) { return d.flags.contains(flag); };
-    const auto held = [&](F::Flag flag, bool present) { return held_or_announced<Io>(has(flag), present); };
+    const auto has = [&d](IdentifyFlag::Flag flag) { return d.flags.contains(flag); };
+    const auto held = [&](IdentifyFlag::Flag flag, bool present) { return held_or_announced<Io>(has(flag), present); };
     const bool armor_pair = d.armor_highlight || d.armor_color;
     const bool weapon_pair = d.weapon_highlight || d.weapon_color;
     const bool resist_pair = d.resist_highlight || d.resist_color;
 
-    return io(wire::list32<4>, has(F::SPELL_BOOK), d.spell_book) &&
-           io(wire::record, held(F::ARMOR_PROFILE, d.armor_profile.has_value()), d.armor_profile) &&
-           io(wire::record, held(F::CREATURE_PROFILE, d.creature_profile.has_value()), d.creature_profile) &&
-           io(wire::record, held(F::WEAPON_PROFILE, d.weapon_profile.has_value()), d.weapon_profile) &&
-           io(wire::record, held(F::HOOK_PROFILE, d.hook_profile.has_value()), d.hook_profile) &&
-           io(wire::u16, held(F::ARMOR_ENCHANTMENT_BITFIELD, armor_pair), d.armor_highlight) &&
-           io(wire::u16, held(F::ARMOR_ENCHANTMENT_BITFIELD, armor_pair), d.armor_color) &&
-           io(wire::u16, held(F::WEAPON_ENCHANTMENT_BITFIELD, weapon_pair), d.weapon_highlight) &&
-           io(wire::u16, held(F::WEAPON_ENCHANTMENT_BITFIELD, weapon_pair), d.weapon_color) &&
-           io(wire::u16, held(F::RESIST_ENCHANTMENT_BITFIELD, resist_pair), d.resist_highlight) &&
-           io(wire::u16, held(F::RESIST_ENCHANTMENT_BITFIELD, resist_pair), d.resist_color) &&
-           io(wire::record, held(F::ARMOR_LEVELS, d.armor_levels.has_value()), d.armor_levels);
+    return io(wire::list32<4>, has(IdentifyFlag::SPELL_BOOK), d.spell_book) &&
+           io(wire::record, held(IdentifyFlag::ARMOR_PROFILE, d.armor_profile.has_value()), d.armor_profile) &&
+           io(wire::record, held(IdentifyFlag::CREATURE_PROFILE, d.creature_profile.has_value()), d.creature_profile) &&
+           io(wire::record, held(IdentifyFlag::WEAPON_PROFILE, d.weapon_profile.has_value()), d.weapon_profile) &&
+           io(wire::record, held(IdentifyFlag::HOOK_PROFILE, d.hook_profile.has_value()), d.hook_profile) &&
+           io(wire::u16, held(IdentifyFlag::ARMOR_ENCHANTMENT_BITFIELD, armor_pair), d.armor_highlight) &&
+           io(wire::u16, held(IdentifyFlag::ARMOR_ENCHANTMENT_BITFIELD, armor_pair), d.armor_color) &&
+           io(wire::u16, held(IdentifyFlag::WEAPON_ENCHANTMENT_BITFIELD, weapon_pair), d.weapon_highlight) &&
+           io(wire::u16, held(IdentifyFlag::WEAPON_ENCHANTMENT_BITFIELD, weapon_pair), d.weapon_color) &&
+           io(wire::u16, held(IdentifyFlag::RESIST_ENCHANTMENT_BITFIELD, resist_pair), d.resist_highlight) &&
+           io(wire::u16, held(IdentifyFlag::RESIST_ENCHANTMENT_BITFIELD, resist_pair), d.resist_color) &&
+           io(wire::record, held(IdentifyFlag::ARMOR_LEVELS, d.armor_levels.has_value()), d.armor_levels);
 }
 
 }  // namespace
@@ -87,14 +87,14 @@ void IdentifyObjectResponseEventData::pack(Writer& w) const {
     w.scalar(flags.bits());
     w.boolean<std::uint32_t>(success);
     const auto& p = properties;
-    if (flags.contains(F::INT_STATS_TABLE)) write_hashed_table(w, p.ints.map(), 16);
-    if (flags.contains(F::INT64_STATS_TABLE)) write_hashed_table(w, p.int64s.map(), 8);
-    if (flags.contains(F::BOOL_STATS_TABLE))
+    if (flags.contains(IdentifyFlag::INT_STATS_TABLE)) write_hashed_table(w, p.ints.map(), 16);
+    if (flags.contains(IdentifyFlag::INT64_STATS_TABLE)) write_hashed_table(w, p.int64s.map(), 8);
+    if (flags.contains(IdentifyFlag::BOOL_STATS_TABLE))
         write_hashed_table(w, p.bools.map(), 8, [](Writer& out, bool v) { out.boolean<std::uint32_t>(v); });
-    if (flags.contains(F::FLOAT_STATS_TABLE)) write_hashed_table(w, p.floats.map(), 8);
-    if (flags.contains(F::STRING_STATS_TABLE))
+    if (flags.contains(IdentifyFlag::FLOAT_STATS_TABLE)) write_hashed_table(w, p.floats.map(), 8);
+    if (flags.contains(IdentifyFlag::STRING_STATS_TABLE))
         write_hashed_table(w, p.strings.map(), 8, [](Writer& out, const std::string& v) { write_string16(out, v); });
-    if (flags.contains(F::DID_STATS_TABLE))
+    if (flags.contains(IdentifyFlag::DID_STATS_TABLE))
         write_hashed_table(w, p.dids.map(), 8, [](Writer& out, Guid v) { out.scalar(v.value); });
     FieldWriter io(w);
     section_fields(io, *this);
@@ -104,25 +104,25 @@ std::optional<IdentifyObjectResponseEventData> IdentifyObjectResponseEventData::
     if (r.remaining() < 12) return std::nullopt;
     IdentifyObjectResponseEventData d;
     d.object_guid = *r.read<Guid>();
-    d.flags = F::from_bits(*r.scalar<std::uint32_t>());
+    d.flags = IdentifyFlag::from_bits(*r.scalar<std::uint32_t>());
     d.success = *r.boolean<std::uint32_t>();
 
     auto& p = d.properties;
-    const auto has = [&d](F::Flag flag) { return d.flags.contains(flag); };
+    const auto has = [&d](IdentifyFlag::Flag flag) { return d.flags.contains(flag); };
     const auto scalar = []<class T>(T) { return [](Reader& in) { return in.scalar<T>(); }; };
     const auto truth = [](Reader& in) { return in.boolean<std::uint32_t>(); };
     const bool tables_ok =
-        (!has(F::INT_STATS_TABLE) ||
+        (!has(IdentifyFlag::INT_STATS_TABLE) ||
          read_table<std::int32_t>(r, scalar(std::int32_t{}), [&](std::uint32_t k, std::int32_t v) { p.apply_raw_int(k, v); })) &&
-        (!has(F::INT64_STATS_TABLE) ||
+        (!has(IdentifyFlag::INT64_STATS_TABLE) ||
          read_table<std::int64_t>(r, scalar(std::int64_t{}), [&](std::uint32_t k, std::int64_t v) { p.apply_raw_int64(k, v); })) &&
-        (!has(F::BOOL_STATS_TABLE) ||
+        (!has(IdentifyFlag::BOOL_STATS_TABLE) ||
          read_table<bool>(r, truth, [&](std::uint32_t k, bool v) { p.apply_raw_bool(k, v); })) &&
-        (!has(F::FLOAT_STATS_TABLE) ||
+        (!has(IdentifyFlag::FLOAT_STATS_TABLE) ||
          read_table<double>(r, scalar(double{}), [&](std::uint32_t k, double v) { p.apply_raw_float(k, v); })) &&
-        (!has(F::STRING_STATS_TABLE) ||
+        (!has(IdentifyFlag::STRING_STATS_TABLE) ||
          read_table<std::string>(r, read_string16, [&](std::uint32_t k, std::string v) { p.apply_raw_string(k, std::move(v)); })) &&
-        (!has(F::DID_STATS_TABLE) ||
+        (!has(IdentifyFlag::DID_STATS_TABLE) ||
          read_table<std::uint32_t>(r, scalar(std::uint32_t{}), [&](std::uint32_t k, std::uint32_t v) { p.apply_raw_did(k, v); }));
     if (!tables_ok) return std::nullopt;
 
