@@ -7,7 +7,7 @@ namespace {
 
 constexpr float kUnknownLoad = 3.0f;
 constexpr std::uint32_t kRunSkill = 24;
-constexpr std::uint32_t kStrength = 1;
+constexpr std::uint32_t kStrengthAttribute = 1;
 constexpr std::uint32_t kAugmentationIncreasedCarryingCapacity = 230;
 
 }  // namespace
@@ -32,7 +32,7 @@ float player_load_ratio(const WorldContext& world) {
         }
     }
 
-    const auto strength = world.get_player_attribute_current(kStrength);
+    const auto strength = world.get_player_attribute_current(kStrengthAttribute);
     if (!strength || *strength == 0) return kUnknownLoad;
     const auto augmentation = world.get_player_int_property(kAugmentationIncreasedCarryingCapacity);
     const float a = augmentation && *augmentation > 0 ? static_cast<float>(*augmentation) : 0.0f;
