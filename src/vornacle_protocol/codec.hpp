@@ -249,18 +249,16 @@ public:
 
     // For a caller that stores many small pieces with a cursor of its own (kept in
     // registers, where the writer's would be reloaded after each byte stored): room for at
-    // least `n` bytes at the cursor. Inside a record the caller stores into it, then hands
-    // back with `commit` where it stopped before anything else writes.
+    // least `n` bytes at the cursor. The caller holds a RecordScope while it stores into the
+    // room, and hands back with `commit` where it stopped before anything else writes.
     [[gnu::always_inline]] Room claim_room(std::size_t n) {
         if (static_cast<std::size_t>(end_ - cur_) < n) [[unlikely]]
             grow(n);
         return {cur_, end_};
     }
     // Counts the bytes up to `at`, within the room last claimed, as written.
-    [[gnu::always_inline]] void commit(std::uint8_t* at) {
-        cur_ = at;
-        if (depth_ == 0) settle();
-    }
+    // The scope trims the vector when it ends, so this is a store alone.
+    [[gnu::always_inline]] void commit(std::uint8_t* at) { cur_ = at; }
     // Where `at`, within the claimed room, lies from the start of the buffer.
     [[gnu::always_inline]] std::size_t offset(const std::uint8_t* at) const {
         return static_cast<std::size_t>(at - out_.data());
