@@ -40,7 +40,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 class Reader;
 class Writer;
-class FieldWriter;
 
 // The wire form of T: specialised for scalars and shared types, derived from
 // member pack/unpack for records.
@@ -227,22 +226,45 @@ public:
     // Overwrites a u32 written earlier at `offset`.
     void patch_u32(std::size_t offset, std::uint32_t value) { std::memcpy(out_.data() + offset, &value, 4); }
 
-private:
-    // A field list holds the cursor and the claimed room while it stores its fixed-width
-    // fields, and hands them back before anything else writes.
-    friend class FieldWriter;
-
-    // Marks the outermost record: the vector is trimmed to the written bytes when it ends.
-    struct RecordScope {
-        Writer& w;
-        [[gnu::always_inline]] explicit RecordScope(Writer& writer) : w(writer) { ++w.depth_; }
+    // Marks a record: room claimed ahead stays claimed inside it, and when the outermost
+    // one ends the vector is trimmed to the written bytes.
+    class RecordScope {
+    public:
+        [[gnu::always_inline]] explicit RecordScope(Writer& writer) : w_(writer) { ++w_.depth_; }
         [[gnu::always_inline]] ~RecordScope() {
-            if (--w.depth_ == 0) w.settle();
+            if (--w_.depth_ == 0) w_.settle();
         }
         RecordScope(const RecordScope&) = delete;
         RecordScope& operator=(const RecordScope&) = delete;
+
+    private:
+        Writer& w_;
     };
 
+    // Room claimed at the cursor and not yet written: the next byte to write and the end.
+    struct Room {
+        std::uint8_t* at;
+        std::uint8_t* end;
+    };
+
+    // For a caller that stores many small pieces with a cursor of its own (kept in
+    // registers, where the writer's would be reloaded after each byte stored): room for at
+    // least `n` bytes at the cursor. The caller holds a RecordScope while it stores into the
+    // room, and hands back with `commit` where it stopped before anything else writes.
+    [[gnu::always_inline]] Room claim_room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - cur_) < n) [[unlikely]]
+            grow(n);
+        return {cur_, end_};
+    }
+    // Counts the bytes up to `at`, within the room last claimed, as written.
+    // The scope trims the vector when it ends, so this is a store alone.
+    [[gnu::always_inline]] void commit(std::uint8_t* at) { cur_ = at; }
+    // Where `at`, within the claimed room, lies from the start of the buffer.
+    [[gnu::always_inline]] std::size_t offset(const std::uint8_t* at) const {
+        return static_cast<std::size_t>(at - out_.data());
+    }
+
+private:
     // The next `n` bytes to write, counted as written.
     [[gnu::always_inline]] std::uint8_t* claim(std::size_t n) {
         if (static_cast<std::size_t>(end_ - cur_) < n) [[unlikely]]

@@ -391,16 +391,11 @@ class FieldWriter {
 public:
     static constexpr bool kReading = false;
 
-    explicit FieldWriter(Writer& w) : w_(w) {
-        ++w_.depth_;
-        take();
-    }
+    explicit FieldWriter(Writer& w) : w_(w), scope_(w) { take(0); }
     FieldWriter(const FieldWriter&) = delete;
     FieldWriter& operator=(const FieldWriter&) = delete;
-    ~FieldWriter() {
-        give_back();
-        if (--w_.depth_ == 0) w_.settle();
-    }
+    // Before the record scope ends and trims the vector.
+    ~FieldWriter() { w_.commit(cur_); }
 
     template <class Enc, class T>
     [[gnu::always_inline]] bool operator()(const Enc& enc, const T& field) {
@@ -429,7 +424,7 @@ public:
     // Zero bytes until the whole buffer is a multiple of 4 long.
     [[gnu::always_inline]] bool align4() {
         room(3);
-        const auto pad = static_cast<std::size_t>(w_.out_.data() - cur_) & 3;
+        const auto pad = (0 - w_.offset(cur_)) & 3;
         // At most three bytes: stored one by one rather than through a call.
         if (pad > 0) cur_[0] = 0;
         if (pad > 1) cur_[1] = 0;
@@ -446,9 +441,9 @@ private:
             room(Direct::kMaxSize);
             cur_ = Direct::store(enc, cur_, value);
         } else {
-            give_back();
+            w_.commit(cur_);
             enc.put(w_, value);
-            take();
+            take(0);
         }
     }
 
@@ -458,17 +453,18 @@ private:
             grow(n);
     }
     [[gnu::noinline]] void grow(std::size_t n) {
-        give_back();
-        w_.grow(n);
-        take();
+        w_.commit(cur_);
+        take(n);
     }
-    [[gnu::always_inline]] void take() {
-        cur_ = w_.cur_;
-        end_ = w_.end_;
+    // The writer's cursor and claimed room, with at least `n` bytes.
+    [[gnu::always_inline]] void take(std::size_t n) {
+        const Writer::Room r = w_.claim_room(n);
+        cur_ = r.at;
+        end_ = r.end;
     }
-    [[gnu::always_inline]] void give_back() { w_.cur_ = cur_; }
 
     Writer& w_;
+    Writer::RecordScope scope_;
     std::uint8_t* cur_ = nullptr;
     std::uint8_t* end_ = nullptr;
 };
