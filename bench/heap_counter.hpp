@@ -37,3 +37,13 @@ void* operator new(std::size_t size) {
     std::free(block);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+// The standard library's temporary buffers ask for the non-throwing form: it must carve
+// the same block, or a sanitizer's own version hands our delete a block without its size.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
