@@ -29,17 +29,7 @@ constexpr std::uint8_t kSentDirection = 1;
 // Where a fragment header holds its size: after the u32 sequence, u32 id and u16 count.
 constexpr std::size_t kFragmentSizeOffset = 10;
 
-// Where the password bytes sit in a login payload: it ends with the password's
-// string32 (u32 n + 1, u8 n, the n bytes, zero padding to 4).
-std::size_t password_offset(std::size_t payload_size, std::size_t password_size) {
-    const std::size_t string32_size = (5 + password_size + 3) & ~std::size_t{3};
-    return payload_size - string32_size + 5;
-}
-
-}  // namespace
-
 // In debug builds, a send entered while another is suspended on the same session trips here.
-// Outside the anonymous namespace: the send coroutines keep one in their frames.
 class ExclusiveUse {
 public:
     explicit ExclusiveUse(bool& busy) : busy_(busy) {
@@ -53,6 +43,15 @@ public:
 private:
     bool& busy_;
 };
+
+// Where the password bytes sit in a login payload: it ends with the password's
+// string32 (u32 n + 1, u8 n, the n bytes, zero padding to 4).
+std::size_t password_offset(std::size_t payload_size, std::size_t password_size) {
+    const std::size_t string32_size = (5 + password_size + 3) & ~std::size_t{3};
+    return payload_size - string32_size + 5;
+}
+
+}  // namespace
 
 Session Session::new_with_transport(std::unique_ptr<Transport> transport, SocketAddress server_addr) {
     Session s;
