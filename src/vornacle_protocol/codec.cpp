@@ -72,10 +72,7 @@ bool read_string16_into(Reader& r, std::string& out) {
 }
 
 std::optional<std::string> read_string16(Reader& r) {
-    std::optional<std::string> text(std::in_place);
-    // One object returned on every path, so it is built in the caller's place, not moved there.
-    if (!read_string16_into(r, *text)) text.reset();
-    return text;
+    return read_in_place<std::string>([&](std::string& text) { return read_string16_into(r, text); });
 }
 
 void write_string16(Writer& w, std::string_view text) {

@@ -61,6 +61,15 @@ concept Wire = requires(const T& value, Writer& w, Reader& r) {
 template <class T>
 concept Scalar = std::is_arithmetic_v<T> && !std::same_as<T, bool>;
 
+// The value `fill` reads into its place, or none when it fails. One object is returned on
+// every path, so it is built in the caller's place rather than moved there.
+template <class T, class Fill>
+std::optional<T> read_in_place(Fill&& fill) {
+    std::optional<T> value(std::in_place);
+    if (!std::forward<Fill>(fill)(*value)) value.reset();
+    return value;
+}
+
 class Reader {
 public:
     explicit Reader(std::span<const std::uint8_t> data, std::size_t cursor = 0) : data_(data), cursor_(cursor) {}

@@ -611,10 +611,7 @@ bool read_fields_into(Reader& r, T& out) {
 // The record, or none with the cursor where it was.
 template <class T>
 std::optional<T> read_fields(Reader& r) {
-    std::optional<T> record(std::in_place);
-    // One object returned on every path, so it is built in the caller's place, not moved there.
-    if (!read_fields_into(r, *record)) record.reset();
-    return record;
+    return read_in_place<T>([&](T& record) { return read_fields_into(r, record); });
 }
 
 }  // namespace vornacle_protocol

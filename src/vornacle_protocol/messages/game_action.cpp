@@ -21,10 +21,7 @@ bool GameActionMessage::unpack_into(Reader& r, GameActionMessage& out, Scratch* 
 }
 
 std::optional<GameActionMessage> GameActionMessage::unpack(Reader& r) {
-    std::optional<GameActionMessage> message(std::in_place);
-    // One object returned on every path, so it is built in the caller's place, not moved there.
-    if (!unpack_into(r, *message)) message.reset();
-    return message;
+    return read_in_place<GameActionMessage>([&](GameActionMessage& out) { return unpack_into(r, out); });
 }
 
 }  // namespace vornacle_protocol

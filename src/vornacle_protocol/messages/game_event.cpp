@@ -36,10 +36,7 @@ bool GameEventMessage::unpack_into(Reader& r, GameEventMessage& out, Scratch* sc
 }
 
 std::optional<GameEventMessage> GameEventMessage::unpack(Reader& r) {
-    std::optional<GameEventMessage> message(std::in_place);
-    // One object returned on every path, so it is built in the caller's place, not moved there.
-    if (!unpack_into(r, *message)) message.reset();
-    return message;
+    return read_in_place<GameEventMessage>([&](GameEventMessage& out) { return unpack_into(r, out); });
 }
 
 }  // namespace vornacle_protocol

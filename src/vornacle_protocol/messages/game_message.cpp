@@ -46,10 +46,7 @@ bool GameMessage::unpack_into(Reader& r, GameMessage& out, Scratch* scratch) {
 }
 
 std::optional<GameMessage> GameMessage::unpack(Reader& r) {
-    std::optional<GameMessage> message(std::in_place);
-    // One object returned on every path, so it is built in the caller's place, not moved there.
-    if (!unpack_into(r, *message)) message.reset();
-    return message;
+    return read_in_place<GameMessage>([&](GameMessage& out) { return unpack_into(r, out); });
 }
 
 }  // namespace vornacle_protocol

@@ -105,13 +105,11 @@ bool PositionPack::unpack_into(Reader& r, PositionPack& p) {
 
 std::optional<PositionPack> PositionPack::unpack(Reader& r) {
     const std::size_t start = r.cursor();
-    std::optional<PositionPack> p(std::in_place);
-    // One object returned on every path, so it is built in the caller's place, not moved there.
-    if (!unpack_into(r, *p)) {
+    return read_in_place<PositionPack>([&](PositionPack& out) {
+        if (unpack_into(r, out)) return true;
         r.set_cursor(start);
-        p.reset();
-    }
-    return p;
+        return false;
+    });
 }
 
 // --- UpdatePositionData ------------------------------------------------------
@@ -133,10 +131,7 @@ bool UpdatePositionData::unpack_into(Reader& r, UpdatePositionData& out) {
 }
 
 std::optional<UpdatePositionData> UpdatePositionData::unpack(Reader& r) {
-    std::optional<UpdatePositionData> u(std::in_place);
-    // One object returned on every path, so it is built in the caller's place, not moved there.
-    if (!unpack_into(r, *u)) u.reset();
-    return u;
+    return read_in_place<UpdatePositionData>([&](UpdatePositionData& out) { return unpack_into(r, out); });
 }
 
 // --- Private and public position updates --------------------------------------

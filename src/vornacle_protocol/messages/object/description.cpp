@@ -62,10 +62,7 @@ bool ObjectDescriptionData::unpack_into(Reader& r, ObjectDescriptionData& out) {
 }
 
 std::optional<ObjectDescriptionData> ObjectDescriptionData::unpack(Reader& r) {
-    std::optional<ObjectDescriptionData> d(std::in_place);
-    // One object returned on every path, so it is built in the caller's place, not moved there.
-    if (!unpack_into(r, *d)) d.reset();
-    return d;
+    return read_in_place<ObjectDescriptionData>([&](ObjectDescriptionData& out) { return unpack_into(r, out); });
 }
 
 }  // namespace vornacle_protocol

@@ -132,10 +132,8 @@ bool PublicWeenieDescription::unpack_fields_into(Reader& r, Guid guid, PublicWee
 }
 
 std::optional<PublicWeenieDescription> PublicWeenieDescription::unpack_fields(Reader& r, Guid guid) {
-    std::optional<PublicWeenieDescription> d(std::in_place);
-    // One object returned on every path, so it is built in the caller's place, not moved there.
-    if (!unpack_fields_into(r, guid, *d)) d.reset();
-    return d;
+    return read_in_place<PublicWeenieDescription>(
+        [&](PublicWeenieDescription& out) { return unpack_fields_into(r, guid, out); });
 }
 
 }  // namespace vornacle_protocol

@@ -73,10 +73,7 @@ bool ModelData::unpack_into(Reader& r, ModelData& d) {
 }
 
 std::optional<ModelData> ModelData::unpack(Reader& r) {
-    std::optional<ModelData> d(std::in_place);
-    // One object returned on every path, so it is built in the caller's place, not moved there.
-    if (!unpack_into(r, *d)) d.reset();
-    return d;
+    return read_in_place<ModelData>([&](ModelData& out) { return unpack_into(r, out); });
 }
 
 }  // namespace vornacle_protocol

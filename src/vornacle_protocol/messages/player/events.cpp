@@ -293,10 +293,8 @@ bool PlayerDescriptionEventData::unpack_into(Reader& r, PlayerDescriptionEventDa
 
 std::optional<PlayerDescriptionEventData> PlayerDescriptionEventData::unpack(Reader& r, Guid target,
                                                                            std::uint32_t sequence) {
-    std::optional<PlayerDescriptionEventData> description(std::in_place);
-    // One object returned on every path, so it is built in the caller's place, not moved there.
-    if (!unpack_into(r, *description, target, sequence)) description.reset();
-    return description;
+    return read_in_place<PlayerDescriptionEventData>(
+        [&](PlayerDescriptionEventData& out) { return unpack_into(r, out, target, sequence); });
 }
 
 void PlayerDescriptionEventData::pack(Writer& w) const {

@@ -126,10 +126,7 @@ struct StatUpdateIn {
     }
 
     static std::optional<StatUpdateIn> unpack(Reader& r) {
-        std::optional<StatUpdateIn> in(std::in_place);
-        // One object returned on every path, so it is built in the caller's place, not moved there.
-        if (!unpack_into(r, in->update)) in.reset();
-        return in;
+        return read_in_place<StatUpdateIn>([&](StatUpdateIn& in) { return unpack_into(r, in.update); });
     }
 
     // Decodes straight into the record where it lives; on failure `out` is valid but
