@@ -33,6 +33,15 @@
 #include "vornacle_common/math.hpp"
 #include "vornacle_common/position.hpp"
 
+// Forced inlining of the codec's hot paths: records are long chains of small stores and
+// loads. It pays only where the compiler optimises; an unoptimised build would spend its
+// compile time on it for nothing.
+#ifdef __OPTIMIZE__
+#define VORNACLE_FORCE_INLINE VORNACLE_FORCE_INLINE
+#else
+#define VORNACLE_FORCE_INLINE
+#endif
+
 namespace vornacle_protocol {
 
 using vornacle_common::Guid;
@@ -103,7 +112,7 @@ public:
 
     // The next `count` bytes, consumed; null, with the cursor unchanged, when fewer remain.
     // A fixed-size record checks its length once and then reads from the pointer.
-    [[gnu::always_inline]] const std::uint8_t* take(std::size_t count) {
+    VORNACLE_FORCE_INLINE const std::uint8_t* take(std::size_t count) {
         if (!holds(count)) return nullptr;
         const std::uint8_t* at = data_.data() + cursor_;
         cursor_ += count;
@@ -155,7 +164,7 @@ private:
     // and one comparison: the cursor never strays far past the slice (alignment moves it at
     // most 3 bytes beyond), so only a count near the top of size_t could wrap, and such a
     // count cannot fit any slice.
-    [[gnu::always_inline]] bool holds(std::size_t count) const {
+    VORNACLE_FORCE_INLINE bool holds(std::size_t count) const {
         if constexpr (sizeof(std::size_t) >= 8) {
             if (count > (std::size_t{1} << 48)) [[unlikely]]
                 return false;
@@ -188,14 +197,14 @@ public:
     std::size_t size() const { return cur_ != nullptr ? static_cast<std::size_t>(cur_ - out_.data()) : out_.size(); }
 
     template <Scalar T>
-    [[gnu::always_inline]] void scalar(T value) {
+    VORNACLE_FORCE_INLINE void scalar(T value) {
         fixed(sizeof(T), [value](std::uint8_t* at) { std::memcpy(at, &value, sizeof(T)); });
     }
 
     // A piece of exactly `n` bytes stored at once by `fill(std::uint8_t*)`: one bounds
     // check for a fixed-size record instead of one per field.
     template <class Fill>
-    [[gnu::always_inline]] void fixed(std::size_t n, Fill&& fill) {
+    VORNACLE_FORCE_INLINE void fixed(std::size_t n, Fill&& fill) {
         fill(claim(n));
         if (depth_ == 0) settle();
     }
@@ -239,8 +248,8 @@ public:
     // one ends the vector is trimmed to the written bytes.
     class RecordScope {
     public:
-        [[gnu::always_inline]] explicit RecordScope(Writer& writer) : w_(writer) { ++w_.depth_; }
-        [[gnu::always_inline]] ~RecordScope() {
+        VORNACLE_FORCE_INLINE explicit RecordScope(Writer& writer) : w_(writer) { ++w_.depth_; }
+        VORNACLE_FORCE_INLINE ~RecordScope() {
             if (--w_.depth_ == 0) w_.settle();
         }
         RecordScope(const RecordScope&) = delete;
@@ -260,22 +269,22 @@ public:
     // registers, where the writer's would be reloaded after each byte stored): room for at
     // least `n` bytes at the cursor. The caller holds a RecordScope while it stores into the
     // room, and hands back with `commit` where it stopped before anything else writes.
-    [[gnu::always_inline]] Room claim_room(std::size_t n) {
+    VORNACLE_FORCE_INLINE Room claim_room(std::size_t n) {
         if (static_cast<std::size_t>(end_ - cur_) < n) [[unlikely]]
             grow(n);
         return {cur_, end_};
     }
     // Counts the bytes up to `at`, within the room last claimed, as written.
     // The scope trims the vector when it ends, so this is a store alone.
-    [[gnu::always_inline]] void commit(std::uint8_t* at) { cur_ = at; }
+    VORNACLE_FORCE_INLINE void commit(std::uint8_t* at) { cur_ = at; }
     // Where `at`, within the claimed room, lies from the start of the buffer.
-    [[gnu::always_inline]] std::size_t offset(const std::uint8_t* at) const {
+    VORNACLE_FORCE_INLINE std::size_t offset(const std::uint8_t* at) const {
         return static_cast<std::size_t>(at - out_.data());
     }
 
 private:
     // The next `n` bytes to write, counted as written.
-    [[gnu::always_inline]] std::uint8_t* claim(std::size_t n) {
+    VORNACLE_FORCE_INLINE std::uint8_t* claim(std::size_t n) {
         if (static_cast<std::size_t>(end_ - cur_) < n) [[unlikely]]
             grow(n);
         std::uint8_t* at = cur_;
@@ -286,7 +295,7 @@ private:
     // written, and the cursor and end point into it.
     void grow(std::size_t n);
     // Trims the vector to the written bytes and drops the cursor.
-    [[gnu::always_inline]] void settle() {
+    VORNACLE_FORCE_INLINE void settle() {
         if (cur_ == nullptr) return;
         out_.resize(static_cast<std::size_t>(cur_ - out_.data()));
         cur_ = end_ = nullptr;
@@ -315,7 +324,7 @@ namespace detail {
 
 // Stores `value` at `at`; where the next value goes.
 template <class T>
-[[gnu::always_inline]] inline std::uint8_t* store(std::uint8_t* at, T value) {
+VORNACLE_FORCE_INLINE inline std::uint8_t* store(std::uint8_t* at, T value) {
     std::memcpy(at, &value, sizeof(T));
     return at + sizeof(T);
 }
@@ -326,9 +335,9 @@ template <Scalar T>
 struct Codec<T> {
     static constexpr std::size_t kWireSize = sizeof(T);
     static void pack(Writer& w, T value) { w.scalar(value); }
-    [[gnu::always_inline]] static std::uint8_t* store(std::uint8_t* at, T value) { return detail::store(at, value); }
+    VORNACLE_FORCE_INLINE static std::uint8_t* store(std::uint8_t* at, T value) { return detail::store(at, value); }
     static std::optional<T> unpack(Reader& r) { return r.scalar<T>(); }
-    [[gnu::always_inline]] static bool unpack_into(Reader& r, T& out) {
+    VORNACLE_FORCE_INLINE static bool unpack_into(Reader& r, T& out) {
         const std::uint8_t* at = r.take(sizeof(T));
         if (at == nullptr) return false;
         std::memcpy(&out, at, sizeof(T));
@@ -346,13 +355,13 @@ template <>
 struct Codec<Guid> {
     static constexpr std::size_t kWireSize = 4;
     static void pack(Writer& w, Guid g) { w.scalar(g.value); }
-    [[gnu::always_inline]] static std::uint8_t* store(std::uint8_t* at, Guid g) { return detail::store(at, g.value); }
+    VORNACLE_FORCE_INLINE static std::uint8_t* store(std::uint8_t* at, Guid g) { return detail::store(at, g.value); }
     static std::optional<Guid> unpack(Reader& r) {
         auto v = r.scalar<std::uint32_t>();
         if (!v) return std::nullopt;
         return Guid{*v};
     }
-    [[gnu::always_inline]] static bool unpack_into(Reader& r, Guid& out) {
+    VORNACLE_FORCE_INLINE static bool unpack_into(Reader& r, Guid& out) {
         return Codec<std::uint32_t>::unpack_into(r, out.value);
     }
 };
@@ -387,7 +396,7 @@ struct Codec<vornacle_common::Vector3> {
     static void pack(Writer& w, const vornacle_common::Vector3& v) {
         w.fixed(kWireSize, [&v](std::uint8_t* at) { store(at, v); });
     }
-    [[gnu::always_inline]] static std::uint8_t* store(std::uint8_t* at, const vornacle_common::Vector3& v) {
+    VORNACLE_FORCE_INLINE static std::uint8_t* store(std::uint8_t* at, const vornacle_common::Vector3& v) {
         return detail::store_floats(at, {v.x, v.y, v.z});
     }
     static std::optional<vornacle_common::Vector3> unpack(Reader& r) {
@@ -395,7 +404,7 @@ struct Codec<vornacle_common::Vector3> {
         if (!unpack_into(r, v)) return std::nullopt;
         return v;
     }
-    [[gnu::always_inline]] static bool unpack_into(Reader& r, vornacle_common::Vector3& out) {
+    VORNACLE_FORCE_INLINE static bool unpack_into(Reader& r, vornacle_common::Vector3& out) {
         const std::uint8_t* at = r.take(12);
         if (at == nullptr) return false;
         out = detail::load_vector3(at);
@@ -408,7 +417,7 @@ template <vornacle_common::FlagSetType T>
 struct Codec<T> {
     static constexpr std::size_t kWireSize = sizeof(typename T::word_type);
     static void pack(Writer& w, T flags) { w.scalar(flags.bits()); }
-    [[gnu::always_inline]] static std::uint8_t* store(std::uint8_t* at, T flags) { return detail::store(at, flags.bits()); }
+    VORNACLE_FORCE_INLINE static std::uint8_t* store(std::uint8_t* at, T flags) { return detail::store(at, flags.bits()); }
     static std::optional<T> unpack(Reader& r) {
         auto bits = r.scalar<typename T::word_type>();
         if (!bits) return std::nullopt;
@@ -423,7 +432,7 @@ struct Codec<vornacle_common::Quaternion> {
     static void pack(Writer& w, const vornacle_common::Quaternion& q) {
         w.fixed(kWireSize, [&q](std::uint8_t* at) { store(at, q); });
     }
-    [[gnu::always_inline]] static std::uint8_t* store(std::uint8_t* at, const vornacle_common::Quaternion& q) {
+    VORNACLE_FORCE_INLINE static std::uint8_t* store(std::uint8_t* at, const vornacle_common::Quaternion& q) {
         return detail::store_floats(at, {q.w, q.x, q.y, q.z});
     }
     static std::optional<vornacle_common::Quaternion> unpack(Reader& r) {
@@ -431,7 +440,7 @@ struct Codec<vornacle_common::Quaternion> {
         if (!unpack_into(r, q)) return std::nullopt;
         return q;
     }
-    [[gnu::always_inline]] static bool unpack_into(Reader& r, vornacle_common::Quaternion& out) {
+    VORNACLE_FORCE_INLINE static bool unpack_into(Reader& r, vornacle_common::Quaternion& out) {
         const std::uint8_t* at = r.take(16);
         if (at == nullptr) return false;
         out = detail::load_quaternion(at);
@@ -446,7 +455,7 @@ struct Codec<vornacle_common::WorldPosition> {
     static void pack(Writer& w, const vornacle_common::WorldPosition& p) {
         w.fixed(kWireSize, [&p](std::uint8_t* at) { store(at, p); });
     }
-    [[gnu::always_inline]] static std::uint8_t* store(std::uint8_t* at, const vornacle_common::WorldPosition& p) {
+    VORNACLE_FORCE_INLINE static std::uint8_t* store(std::uint8_t* at, const vornacle_common::WorldPosition& p) {
         at = detail::store(at, p.landblock_id);
         return detail::store_floats(at, {p.coords.x, p.coords.y, p.coords.z, p.rotation.w, p.rotation.x, p.rotation.y,
                                          p.rotation.z});
@@ -456,7 +465,7 @@ struct Codec<vornacle_common::WorldPosition> {
         if (!unpack_into(r, p)) return std::nullopt;
         return p;
     }
-    [[gnu::always_inline]] static bool unpack_into(Reader& r, vornacle_common::WorldPosition& out) {
+    VORNACLE_FORCE_INLINE static bool unpack_into(Reader& r, vornacle_common::WorldPosition& out) {
         const std::uint8_t* at = r.take(32);
         if (at == nullptr) return false;
         out.landblock_id = detail::load<std::uint32_t>(at);
@@ -500,7 +509,7 @@ namespace detail {
 // The one- or two-word form of a relative id, stored at `at`; where the next value goes.
 // It never takes more than kMaxPackedSize bytes.
 inline constexpr std::size_t kMaxPackedSize = 4;
-[[gnu::always_inline]] inline std::uint8_t* store_packed(std::uint8_t* at, std::uint32_t v) {
+VORNACLE_FORCE_INLINE inline std::uint8_t* store_packed(std::uint8_t* at, std::uint32_t v) {
     if (v > 0x7FFF) {
         at = store(at, static_cast<std::uint16_t>((v >> 16) | 0x8000));
         return store(at, static_cast<std::uint16_t>(v & 0xFFFF));

@@ -99,21 +99,21 @@ struct Number {
     static constexpr std::size_t kMaxSize = sizeof(W);
 
     template <class T>
-    [[gnu::always_inline]] void put(Writer& w, const T& v) const {
+    VORNACLE_FORCE_INLINE void put(Writer& w, const T& v) const {
         w.scalar(detail::to_word<W>(v));
     }
     template <class T>
-    [[gnu::always_inline]] std::uint8_t* store(std::uint8_t* at, const T& v) const {
+    VORNACLE_FORCE_INLINE std::uint8_t* store(std::uint8_t* at, const T& v) const {
         return ::vornacle_protocol::detail::store(at, detail::to_word<W>(v));
     }
     template <class T>
-    [[gnu::always_inline]] std::optional<T> get(Reader& r) const {
+    VORNACLE_FORCE_INLINE std::optional<T> get(Reader& r) const {
         auto word = r.scalar<W>();
         if (!word) return std::nullopt;
         return detail::from_word<T>(*word);
     }
     template <class T>
-    [[gnu::always_inline]] bool get_into(Reader& r, T& out) const {
+    VORNACLE_FORCE_INLINE bool get_into(Reader& r, T& out) const {
         const std::uint8_t* at = r.take(sizeof(W));
         if (at == nullptr) return false;
         out = detail::from_word<T>(::vornacle_protocol::detail::load<W>(at));
@@ -140,16 +140,16 @@ struct Numbers {
     static constexpr std::size_t kMaxSize = std::tuple_size_v<T> * sizeof(W);
 
     template <class T, std::size_t N>
-    [[gnu::always_inline]] void put(Writer& w, const std::array<T, N>& values) const {
+    VORNACLE_FORCE_INLINE void put(Writer& w, const std::array<T, N>& values) const {
         w.fixed(N * sizeof(W), [this, &values](std::uint8_t* at) { store(at, values); });
     }
     template <class T, std::size_t N>
-    [[gnu::always_inline]] std::uint8_t* store(std::uint8_t* at, const std::array<T, N>& values) const {
+    VORNACLE_FORCE_INLINE std::uint8_t* store(std::uint8_t* at, const std::array<T, N>& values) const {
         for (const T& v : values) at = ::vornacle_protocol::detail::store(at, detail::to_word<W>(v));
         return at;
     }
     template <class T, std::size_t N>
-    [[gnu::always_inline]] bool get_into(Reader& r, std::array<T, N>& out) const {
+    VORNACLE_FORCE_INLINE bool get_into(Reader& r, std::array<T, N>& out) const {
         const std::uint8_t* at = r.take(N * sizeof(W));
         if (at == nullptr) return false;
         for (T& v : out) {
@@ -168,17 +168,17 @@ struct Whole {
     static constexpr bool kLenient = false;
 
     template <class T>
-    [[gnu::always_inline]] void put(Writer& w, const T& v) const {
+    VORNACLE_FORCE_INLINE void put(Writer& w, const T& v) const {
         w.write(v);
     }
     template <class T>
-    [[gnu::always_inline]] std::optional<T> get(Reader& r) const {
+    VORNACLE_FORCE_INLINE std::optional<T> get(Reader& r) const {
         return r.read<T>();
     }
     // Straight into the field, for the fixed-size values that can.
     template <class T>
         requires requires(Reader& r, T& out) { Codec<T>::unpack_into(r, out); }
-    [[gnu::always_inline]] bool get_into(Reader& r, T& out) const {
+    VORNACLE_FORCE_INLINE bool get_into(Reader& r, T& out) const {
         return Codec<T>::unpack_into(r, out);
     }
 };
@@ -196,9 +196,9 @@ struct String16 {
     static constexpr bool kWritesAbsent = true;
     static constexpr bool kLenient = false;
 
-    [[gnu::always_inline]] void put(Writer& w, const std::string& v) const { write_string16(w, v); }
+    VORNACLE_FORCE_INLINE void put(Writer& w, const std::string& v) const { write_string16(w, v); }
     template <class T>
-    [[gnu::always_inline]] std::optional<T> get(Reader& r) const {
+    VORNACLE_FORCE_INLINE std::optional<T> get(Reader& r) const {
         return read_string16(r);
     }
     bool get_into(Reader& r, std::string& out) const { return read_string16_into(r, out); }
@@ -216,15 +216,15 @@ struct PackedDataId {
     template <class T>
     static constexpr std::size_t kMaxSize = ::vornacle_protocol::detail::kMaxPackedSize;
 
-    [[gnu::always_inline]] void put(Writer& w, std::uint32_t v) const { write_packed_data_id(w, v, base); }
-    [[gnu::always_inline]] std::uint8_t* store(std::uint8_t* at, std::uint32_t v) const {
+    VORNACLE_FORCE_INLINE void put(Writer& w, std::uint32_t v) const { write_packed_data_id(w, v, base); }
+    VORNACLE_FORCE_INLINE std::uint8_t* store(std::uint8_t* at, std::uint32_t v) const {
         return ::vornacle_protocol::detail::store_packed(at, v - base);
     }
     template <class T>
-    [[gnu::always_inline]] std::optional<T> get(Reader& r) const {
+    VORNACLE_FORCE_INLINE std::optional<T> get(Reader& r) const {
         return read_packed_data_id(r, base);
     }
-    [[gnu::always_inline]] bool get_into(Reader& r, std::uint32_t& out) const {
+    VORNACLE_FORCE_INLINE bool get_into(Reader& r, std::uint32_t& out) const {
         out = read_packed_data_id(r, base);
         return true;
     }
@@ -239,15 +239,15 @@ struct PackedClassId {
     template <class T>
     static constexpr std::size_t kMaxSize = ::vornacle_protocol::detail::kMaxPackedSize;
 
-    [[gnu::always_inline]] void put(Writer& w, std::uint32_t v) const { write_packed_wclass_id(w, v); }
-    [[gnu::always_inline]] std::uint8_t* store(std::uint8_t* at, std::uint32_t v) const {
+    VORNACLE_FORCE_INLINE void put(Writer& w, std::uint32_t v) const { write_packed_wclass_id(w, v); }
+    VORNACLE_FORCE_INLINE std::uint8_t* store(std::uint8_t* at, std::uint32_t v) const {
         return ::vornacle_protocol::detail::store_packed(at, v);
     }
     template <class T>
-    [[gnu::always_inline]] std::optional<T> get(Reader& r) const {
+    VORNACLE_FORCE_INLINE std::optional<T> get(Reader& r) const {
         return read_packed_wclass_id(r);
     }
-    [[gnu::always_inline]] bool get_into(Reader& r, std::uint32_t& out) const {
+    VORNACLE_FORCE_INLINE bool get_into(Reader& r, std::uint32_t& out) const {
         out = read_packed_wclass_id(r);
         return true;
     }
@@ -354,7 +354,7 @@ template <class Enc, class T>
 struct Direct<Enc, T> {
     static constexpr bool kIs = true;
     static constexpr std::size_t kMaxSize = Enc::template kMaxSize<T>;
-    [[gnu::always_inline]] static std::uint8_t* store(const Enc& enc, std::uint8_t* at, const T& v) {
+    VORNACLE_FORCE_INLINE static std::uint8_t* store(const Enc& enc, std::uint8_t* at, const T& v) {
         return enc.store(at, v);
     }
 };
@@ -367,7 +367,7 @@ template <class Enc, class T>
 struct Direct<Enc, T> {
     static constexpr bool kIs = true;
     static constexpr std::size_t kMaxSize = Codec<T>::kWireSize;
-    [[gnu::always_inline]] static std::uint8_t* store(const Enc&, std::uint8_t* at, const T& v) {
+    VORNACLE_FORCE_INLINE static std::uint8_t* store(const Enc&, std::uint8_t* at, const T& v) {
         return Codec<T>::store(at, v);
     }
 };
@@ -398,19 +398,19 @@ public:
     ~FieldWriter() { w_.commit(cur_); }
 
     template <class Enc, class T>
-    [[gnu::always_inline]] bool operator()(const Enc& enc, const T& field) {
+    VORNACLE_FORCE_INLINE bool operator()(const Enc& enc, const T& field) {
         return (*this)(enc, true, field);
     }
 
     template <class Enc, class T>
         requires(!vornacle_common::is_optional<T>::value)
-    [[gnu::always_inline]] bool operator()(const Enc& enc, bool selected, const T& field) {
+    VORNACLE_FORCE_INLINE bool operator()(const Enc& enc, bool selected, const T& field) {
         if (selected) put(enc, field);
         return true;
     }
 
     template <class Enc, class T>
-    [[gnu::always_inline]] bool operator()(const Enc& enc, bool selected, const std::optional<T>& field,
+    VORNACLE_FORCE_INLINE bool operator()(const Enc& enc, bool selected, const std::optional<T>& field,
                                            std::type_identity_t<T> absent = T{}) {
         if (!selected) return true;
         if (field) {
@@ -422,7 +422,7 @@ public:
     }
 
     // Zero bytes until the whole buffer is a multiple of 4 long.
-    [[gnu::always_inline]] bool align4() {
+    VORNACLE_FORCE_INLINE bool align4() {
         room(3);
         const auto pad = (0 - w_.offset(cur_)) & 3;
         // At most three bytes: stored one by one rather than through a call.
@@ -435,7 +435,7 @@ public:
 
 private:
     template <class Enc, class T>
-    [[gnu::always_inline]] void put(const Enc& enc, const T& value) {
+    VORNACLE_FORCE_INLINE void put(const Enc& enc, const T& value) {
         using Direct = wire::detail::Direct<Enc, T>;
         if constexpr (Direct::kIs) {
             room(Direct::kMaxSize);
@@ -448,7 +448,7 @@ private:
     }
 
     // Room for `n` more bytes at the cursor.
-    [[gnu::always_inline]] void room(std::size_t n) {
+    VORNACLE_FORCE_INLINE void room(std::size_t n) {
         if (static_cast<std::size_t>(end_ - cur_) < n) [[unlikely]]
             grow(n);
     }
@@ -457,7 +457,7 @@ private:
         take(n);
     }
     // The writer's cursor and claimed room, with at least `n` bytes.
-    [[gnu::always_inline]] void take(std::size_t n) {
+    VORNACLE_FORCE_INLINE void take(std::size_t n) {
         const Writer::Room r = w_.claim_room(n);
         cur_ = r.at;
         end_ = r.end;
@@ -488,13 +488,13 @@ public:
     explicit FieldReader(Reader& r) : r_(r) {}
 
     template <class Enc, class T>
-    [[gnu::always_inline]] bool operator()(const Enc& enc, T& field) {
+    VORNACLE_FORCE_INLINE bool operator()(const Enc& enc, T& field) {
         return (*this)(enc, true, field);
     }
 
     template <class Enc, class T>
         requires(!vornacle_common::is_optional<T>::value)
-    [[gnu::always_inline]] bool operator()(const Enc& enc, bool selected, T& field) {
+    VORNACLE_FORCE_INLINE bool operator()(const Enc& enc, bool selected, T& field) {
         if (!selected) {
             if constexpr (kReset) field = T{};
             return true;
@@ -516,7 +516,7 @@ public:
     // so a list that names none builds no default value (a string) per field.
     template <class Enc, class T, class... Absent>
         requires(sizeof...(Absent) <= 1)
-    [[gnu::always_inline]] bool operator()(const Enc& enc, bool selected, std::optional<T>& field,
+    VORNACLE_FORCE_INLINE bool operator()(const Enc& enc, bool selected, std::optional<T>& field,
                                            const Absent&...) {
         // An optional field is mostly absent: the clearing path falls through and the read
         // is the branch, or a long list of absent fields jumps out and back for each one.
@@ -560,7 +560,7 @@ private:
     // Emptied by assigning an empty one where that is a plain store: in a long list the
     // compiler stops inlining `reset`, and a call per unselected field costs more than it.
     template <class T>
-    [[gnu::always_inline]] static void clear(std::optional<T>& field) {
+    VORNACLE_FORCE_INLINE static void clear(std::optional<T>& field) {
         if constexpr (std::is_trivially_copyable_v<std::optional<T>>) {
             field = std::optional<T>{};
         } else {

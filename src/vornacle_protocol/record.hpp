@@ -35,7 +35,7 @@ template <>
 struct Codec<Bool32> {
     static constexpr std::size_t kWireSize = 4;
     static void pack(Writer& w, Bool32 b) { w.boolean<std::uint32_t>(b.value); }
-    [[gnu::always_inline]] static std::uint8_t* store(std::uint8_t* at, Bool32 b) {
+    VORNACLE_FORCE_INLINE static std::uint8_t* store(std::uint8_t* at, Bool32 b) {
         return detail::store(at, std::uint32_t{b.value ? 1u : 0u});
     }
     static std::optional<Bool32> unpack(Reader& r) {
