@@ -18,7 +18,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -110,6 +109,26 @@ struct alternative_scratch<Alt> {
     using type = typename payload_scratch<decltype(Alt::data)>::type;
 };
 
+// One value of each of Ts, found by position: a flat row of members. A std::tuple of some
+// seventy types nests seventy levels deep, and the file that compiles a scratch paid for
+// that in memory.
+template <std::size_t I, class T>
+struct Slot {
+    T value;
+};
+template <class Indices, class... Ts>
+struct SlotsOf;
+template <std::size_t... I, class... Ts>
+struct SlotsOf<std::index_sequence<I...>, Ts...> : Slot<I, Ts>... {};
+template <class... Ts>
+using Slots = SlotsOf<std::index_sequence_for<Ts...>, Ts...>;
+
+// The value at position I of a Slots.
+template <std::size_t I, class T>
+T& slot(Slot<I, T>& slots) {
+    return slots.value;
+}
+
 template <class Variant>
 class Scratch;
 
@@ -127,21 +146,30 @@ public:
     // Makes `value` hold an Alt: the last one parked here, while what it held is parked.
     template <class Alt>
     Alt& hold(Variant& value) {
-        if (!value.valueless_by_exception()) {
-            std::visit([this](auto& held) { std::get<std::decay_t<decltype(held)>>(parked_) = std::move(held); }, value);
-        }
-        return value.template emplace<Alt>(std::move(std::get<Alt>(parked_)));
+        park(value);
+        return value.template emplace<Alt>(std::move(slot<index_of<Alt>>(parked_)));
     }
 
     // The scratch that Alt's payload decodes with.
     template <class Alt>
     typename alternative_scratch<Alt>::type& of_payload() {
-        return std::get<vornacle_common::alternative_index<Alt, Variant>::value>(payloads_);
+        return slot<index_of<Alt>>(payloads_);
     }
 
 private:
-    std::tuple<Alts...> parked_;
-    std::tuple<typename alternative_scratch<Alts>::type...> payloads_;
+    template <class Alt>
+    static constexpr std::size_t index_of = vornacle_common::alternative_index<Alt, Variant>::value;
+
+    // Parks what `value` holds in its kind's place. Not a part of `hold`: a visit inside each
+    // hold<Alt> would compile one mover for every pair of kinds, some five thousand.
+    void park(Variant& value) {
+        if (value.valueless_by_exception()) return;
+        std::visit([this](auto& held) { slot<index_of<std::decay_t<decltype(held)>>>(parked_) = std::move(held); },
+                   value);
+    }
+
+    Slots<Alts...> parked_;
+    Slots<typename alternative_scratch<Alts>::type...> payloads_;
 };
 
 // The alternative Alt of `value`: the one held, else one taken from the scratch when there
