@@ -37,7 +37,7 @@
 // loads. It pays only where the compiler optimises; an unoptimised build would spend its
 // compile time on it for nothing.
 #ifdef __OPTIMIZE__
-#define VORNACLE_FORCE_INLINE VORNACLE_FORCE_INLINE
+#define VORNACLE_FORCE_INLINE [[gnu::always_inline]]
 #else
 #define VORNACLE_FORCE_INLINE
 #endif
