@@ -132,12 +132,18 @@ T& slot(Slot<I, T>& slots) {
 template <class Variant>
 class Scratch;
 
+// Whether the scratch keeps the records of this kind: only those that own storage (texts,
+// lists, a box) do. A record of plain bytes is as cheap to build anew as to move, and one
+// left behind would be moved out for nothing.
+template <class Alt>
+inline constexpr bool kKeptInScratch = !std::is_trivially_copyable_v<Alt>;
+
 // The last record of every kind that a stream of one envelope's messages has met, for the
 // caller that decodes the stream into one value it keeps (see Table::read_into): a message
 // of another kind than the value holds takes the last record of its kind from here and
 // leaves the one it replaces, so each kind is decoded over its own last record, keeping its
-// storage, rather than built anew. Its owner keeps it beside the value; a decode without
-// one builds what it decodes.
+// storage, rather than built anew. Records of plain bytes are not kept (kKeptInScratch).
+// Its owner keeps it beside the value; a decode without one builds what it decodes.
 template <class... Alts>
 class Scratch<std::variant<Alts...>> {
 public:
@@ -147,7 +153,11 @@ public:
     template <class Alt>
     Alt& hold(Variant& value) {
         park(value);
-        return value.template emplace<Alt>(std::move(slot<index_of<Alt>>(parked_)));
+        if constexpr (kKeptInScratch<Alt>) {
+            return value.template emplace<Alt>(std::move(slot<index_of<Alt>>(parked_)));
+        } else {
+            return value.template emplace<Alt>();
+        }
     }
 
     // The scratch that Alt's payload decodes with.
@@ -160,15 +170,38 @@ private:
     template <class Alt>
     static constexpr std::size_t index_of = vornacle_common::alternative_index<Alt, Variant>::value;
 
-    // Parks what `value` holds in its kind's place. Not a part of `hold`: a visit inside each
-    // hold<Alt> would compile one mover for every pair of kinds, some five thousand.
-    void park(Variant& value) {
-        if (value.valueless_by_exception()) return;
-        std::visit([this](auto& held) { slot<index_of<std::decay_t<decltype(held)>>>(parked_) = std::move(held); },
-                   value);
+    // A kind that is not kept has an empty place.
+    struct NotKept {};
+    template <class Alt>
+    using Place = std::conditional_t<kKeptInScratch<Alt>, Alt, NotKept>;
+    using Parked = Slots<Place<Alts>...>;
+    using ParkFn = void (*)(Variant&, Parked&);
+
+    template <std::size_t I>
+    static void park_at(Variant& value, Parked& parked) {
+        slot<I>(parked) = std::move(*std::get_if<I>(&value));
+    }
+    template <std::size_t I>
+    static constexpr ParkFn park_fn() {
+        if constexpr (kKeptInScratch<std::variant_alternative_t<I, Variant>>) {
+            return &park_at<I>;
+        } else {
+            return nullptr;
+        }
     }
 
-    Slots<Alts...> parked_;
+    // Parks what `value` holds in its kind's place, when its kind is kept: one indexed call
+    // to that kind's mover. Not a part of `hold`, nor a visit there: that would compile a
+    // mover for every pair of kinds.
+    void park(Variant& value) {
+        static constexpr std::array<ParkFn, sizeof...(Alts)> kPark = []<std::size_t... I>(std::index_sequence<I...>) {
+            return std::array<ParkFn, sizeof...(Alts)>{park_fn<I>()...};
+        }(std::index_sequence_for<Alts...>{});
+        const std::size_t index = value.index();
+        if (index != std::variant_npos && kPark[index] != nullptr) kPark[index](value, parked_);
+    }
+
+    Parked parked_;
     Slots<typename alternative_scratch<Alts>::type...> payloads_;
 };
 

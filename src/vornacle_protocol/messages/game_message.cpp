@@ -24,25 +24,39 @@ std::optional<BootAccountData> BootAccountData::unpack(Reader& r) {
 
 void GameMessage::pack(Writer& w) const { envelope::write_alternative(w, value); }
 
+namespace {
+
+using Table = envelope::Table<GameMessage::Value>;
+
+// The rare roads, out of the hot one: a response to a character delete (its opcode with
+// nothing after it) and an opcode outside the table.
+[[gnu::noinline]] bool unpack_rare(std::uint32_t opcode, std::optional<std::size_t> index, Reader& r,
+                                   GameMessage::Value& value, envelope::Scratch<GameMessage::Value>* kinds) {
+    if (opcode == kCharacterDeleteOpcode && r.remaining() == 0) {
+        envelope::hold_alternative<GameMessage::CharacterDeleteResponse>(value, kinds);
+        return true;
+    }
+    if (!index) log.warn("<<< Unknown Opcode: {:08X} Data Len: {}", opcode, r.remaining());
+    return Table::read_into(index, opcode, r, value, kinds);
+}
+
+}  // namespace
+
+envelope::Scratch<GameMessage::Value>* GameMessage::Scratch::kinds() {
+    if (!kinds_) [[unlikely]] kinds_ = std::make_unique<envelope::Scratch<Value>>();
+    return kinds_.get();
+}
+
 bool GameMessage::unpack_into(Reader& r, GameMessage& out, Scratch* scratch) {
     const auto start = r.cursor();
     auto opcode = r.scalar<std::uint32_t>();
     if (!opcode) return false;
-    envelope::Scratch<Value>* kinds = nullptr;
-    if (scratch != nullptr) {
-        if (!scratch->kinds_) scratch->kinds_ = std::make_unique<envelope::Scratch<Value>>();
-        kinds = scratch->kinds_.get();
-    }
-    if (*opcode == kCharacterDeleteOpcode && r.remaining() == 0) {
-        envelope::hold_alternative<CharacterDeleteResponse>(out.value, kinds);
-        return true;
-    }
-    using Table = envelope::Table<Value>;
+    envelope::Scratch<Value>* kinds = scratch != nullptr ? scratch->kinds() : nullptr;
     const auto index = Table::find(*opcode);
-    if (!index) log.warn("<<< Unknown Opcode: {:08X} Data Len: {}", *opcode, r.remaining());
-    if (Table::read_into(index, *opcode, r, out.value, kinds)) return true;
-    r.set_cursor(start);
-    return false;
+    const bool ok = index && *opcode != kCharacterDeleteOpcode ? Table::read_into(index, *opcode, r, out.value, kinds)
+                                                               : unpack_rare(*opcode, index, r, out.value, kinds);
+    if (!ok) r.set_cursor(start);
+    return ok;
 }
 
 std::optional<GameMessage> GameMessage::unpack(Reader& r) {

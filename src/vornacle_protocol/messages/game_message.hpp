@@ -158,6 +158,9 @@ struct GameMessage {
 
     private:
         friend struct GameMessage;
+        // Made on first use.
+        envelope::Scratch<Value>* kinds();
+
         std::unique_ptr<envelope::Scratch<Value>> kinds_;
     };
 

@@ -359,6 +359,34 @@ TEST(ProtocolGameMessage, ARecordLeftByAnEarlierDecodeKeepsNothingOfIt) {
     }
 }
 
+// With a scratch, a record that owns texts keeps their storage across messages of other
+// kinds, plain records (a vital, a position) among them.
+TEST(ProtocolGameMessage, TextsKeepTheirStorageAcrossOtherKinds) {
+    const GameMessage speech{GameMessage::HearSpeech{
+        HearSpeechData{"A greeting far longer than any short string could hold", 0x80001000, "Guard", 2}}};
+    UpdateVitalCurrent vital;
+    vital.vital = 2;
+    vital.current = 120;
+    UpdatePositionData position;
+    position.guid = Guid{0x80001000};
+    position.pos.pos = vornacle_common::WorldPosition{0x12340011, {1, 2, 3}, {1, 0, 0, 0}};
+    const std::vector<GameMessage> stream = {speech, GameMessage{GameMessage::PrivateUpdateVitalCurrent{vital}},
+                                             GameMessage{GameMessage::UpdatePosition{position}}, speech};
+    GameMessage kept;
+    GameMessage::Scratch scratch;
+    const char* storage = nullptr;
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        const Bytes bytes = to_bytes(stream[i]);
+        Reader r(bytes);
+        ASSERT_TRUE(GameMessage::unpack_into(r, kept, &scratch)) << i;
+        EXPECT_EQ(kept, stream[i]) << i;
+        if (const auto* held = std::get_if<GameMessage::HearSpeech>(&kept.value)) {
+            if (storage == nullptr) storage = held->data.message.data();
+            EXPECT_EQ(held->data.message.data(), storage) << i;
+        }
+    }
+}
+
 // A decoder's new record is built by the default constructor alone, with no zeroing pass
 // first: every member must have its initialiser, or it would start from whatever the heap held.
 TEST(ProtocolGameMessage, BoxedRecordsNeedNoZeroingPass) {
