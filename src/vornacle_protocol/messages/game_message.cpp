@@ -42,8 +42,8 @@ using Table = envelope::Table<GameMessage::Value>;
 
 }  // namespace
 
-envelope::Scratch<GameMessage::Value>* GameMessage::Scratch::kinds() {
-    if (!kinds_) [[unlikely]] kinds_ = std::make_unique<envelope::Scratch<Value>>();
+envelope::Scratch<GameMessage::Value>* GameMessage::Scratch::make_kinds() {
+    kinds_ = std::make_unique<envelope::Scratch<Value>>();
     return kinds_.get();
 }
 

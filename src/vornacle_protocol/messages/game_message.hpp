@@ -158,8 +158,9 @@ struct GameMessage {
 
     private:
         friend struct GameMessage;
-        // Made on first use.
-        envelope::Scratch<Value>* kinds();
+        envelope::Scratch<Value>* kinds() { return kinds_ ? kinds_.get() : make_kinds(); }
+        // On first use.
+        envelope::Scratch<Value>* make_kinds();
 
         std::unique_ptr<envelope::Scratch<Value>> kinds_;
     };
