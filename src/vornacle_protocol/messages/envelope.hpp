@@ -258,20 +258,24 @@ void write_payload(Writer& w, const Payload& payload) {
 
 // Reads the alternative whose opcode has just been read into `value`: the alternative is
 // the one held, or taken from the scratch, or constructed where it lives, and its payload
-// decoded into it.
+// decoded into it. When it fails the cursor goes back to `restore_to`: the payload's start,
+// or where a caller that hands its whole decode on to this began.
 template <class Alt, class Variant>
-bool read_alternative_into(Reader& r, const EventHeader& header, Variant& value, Scratch<Variant>* scratch) {
+bool read_alternative_into(Reader& r, EventHeader header, Variant& value, Scratch<Variant>* scratch,
+                           std::size_t restore_to) {
     Alt* alt = &hold_alternative<Alt>(value, scratch);
     if constexpr (HasForm<Alt> &&
                   requires { { Alt::Form::unpack_into(r, alt->data) } -> std::same_as<bool>; }) {
         // A form that decodes straight into the record.
-        const auto start = r.cursor();
         if (Alt::Form::unpack_into(r, alt->data)) return true;
-        r.set_cursor(start);
+        r.set_cursor(restore_to);
         return false;
     } else if constexpr (HasForm<Alt>) {
         auto form = r.read<typename Alt::Form>();
-        if (!form) return false;
+        if (!form) {
+            r.set_cursor(restore_to);
+            return false;
+        }
         if constexpr (requires { form->update; }) {
             alt->data = std::move(form->update);
         } else {
@@ -279,8 +283,12 @@ bool read_alternative_into(Reader& r, const EventHeader& header, Variant& value,
         }
         return true;
     } else if constexpr (HasPayload<Alt>) {
-        return read_payload_into(r, header, alt->data,
-                                 scratch != nullptr ? &scratch->template of_payload<Alt>() : nullptr);
+        if (read_payload_into(r, header, alt->data,
+                              scratch != nullptr ? &scratch->template of_payload<Alt>() : nullptr)) {
+            return true;
+        }
+        r.set_cursor(restore_to);
+        return false;
     } else {
         return true;
     }
@@ -408,7 +416,7 @@ struct Table<std::variant<Alts...>> {
         return slots;
     }();
 
-    using ReadFn = bool (*)(Reader&, const EventHeader&, Variant&, Scratch<Variant>*);
+    using ReadFn = bool (*)(Reader&, EventHeader, Variant&, Scratch<Variant>*, std::size_t);
 
     // Indexed by the alternative's position in the variant.
     static constexpr std::array<ReadFn, sizeof...(Alts)> kReaders = {&read_alternative_into<Alts, Variant>...};
@@ -429,7 +437,14 @@ struct Table<std::variant<Alts...>> {
             read_unknown_into(opcode, r, value, scratch);
             return true;
         }
-        return kReaders[*index](r, header, value, scratch);
+        return kReaders[*index](r, header, value, scratch, r.cursor());
+    }
+
+    // The same for the alternative at `index`, with the cursor put back at `restore_to` (where
+    // the caller began) when it fails: a caller whose decode ends here hands it on whole.
+    static bool read_known_into(std::size_t index, Reader& r, Variant& value, Scratch<Variant>* scratch,
+                                std::size_t restore_to) {
+        return kReaders[index](r, EventHeader{}, value, scratch, restore_to);
     }
 
     // Reads the payload of a known opcode (no value when it fails), or keeps the

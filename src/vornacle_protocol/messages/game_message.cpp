@@ -28,18 +28,6 @@ namespace {
 
 using Table = envelope::Table<GameMessage::Value>;
 
-// The rare roads, out of the hot one: a response to a character delete (its opcode with
-// nothing after it) and an opcode outside the table.
-[[gnu::noinline]] bool unpack_rare(std::uint32_t opcode, std::optional<std::size_t> index, Reader& r,
-                                   GameMessage::Value& value, envelope::Scratch<GameMessage::Value>* kinds) {
-    if (opcode == kCharacterDeleteOpcode && r.remaining() == 0) {
-        envelope::hold_alternative<GameMessage::CharacterDeleteResponse>(value, kinds);
-        return true;
-    }
-    if (!index) log.warn("<<< Unknown Opcode: {:08X} Data Len: {}", opcode, r.remaining());
-    return Table::read_into(index, opcode, r, value, kinds);
-}
-
 }  // namespace
 
 envelope::Scratch<GameMessage::Value>* GameMessage::Scratch::make_kinds() {
@@ -48,15 +36,37 @@ envelope::Scratch<GameMessage::Value>* GameMessage::Scratch::make_kinds() {
 }
 
 bool GameMessage::unpack_into(Reader& r, GameMessage& out, Scratch* scratch) {
+    // The common road ends in the reader of its kind and keeps nothing of its own to undo:
+    // an opcode of the table, and the scratch (if any) already made.
+    const std::size_t start = r.cursor();
+    if (r.remaining() >= 4 && (scratch == nullptr || scratch->kinds_)) [[likely]] {
+        const auto opcode = detail::load<std::uint32_t>(r.data().data() + start);
+        const auto index = Table::find(opcode);
+        if (index && opcode != kCharacterDeleteOpcode) [[likely]] {
+            r.set_cursor(start + 4);
+            return Table::read_known_into(*index, r, out.value, scratch != nullptr ? scratch->kinds_.get() : nullptr,
+                                          start);
+        }
+    }
+    return unpack_other(r, out, scratch);
+}
+
+// The other roads: a cut opcode, a scratch's first use, a response to a character delete
+// (its opcode with nothing after it) and an opcode outside the table.
+bool GameMessage::unpack_other(Reader& r, GameMessage& out, Scratch* scratch) {
     const auto start = r.cursor();
     auto opcode = r.scalar<std::uint32_t>();
     if (!opcode) return false;
     envelope::Scratch<Value>* kinds = scratch != nullptr ? scratch->kinds() : nullptr;
+    if (*opcode == kCharacterDeleteOpcode && r.remaining() == 0) {
+        envelope::hold_alternative<CharacterDeleteResponse>(out.value, kinds);
+        return true;
+    }
     const auto index = Table::find(*opcode);
-    const bool ok = index && *opcode != kCharacterDeleteOpcode ? Table::read_into(index, *opcode, r, out.value, kinds)
-                                                               : unpack_rare(*opcode, index, r, out.value, kinds);
-    if (!ok) r.set_cursor(start);
-    return ok;
+    if (!index) log.warn("<<< Unknown Opcode: {:08X} Data Len: {}", *opcode, r.remaining());
+    if (Table::read_into(index, *opcode, r, out.value, kinds)) return true;
+    r.set_cursor(start);
+    return false;
 }
 
 std::optional<GameMessage> GameMessage::unpack(Reader& r) {

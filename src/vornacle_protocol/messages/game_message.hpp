@@ -177,6 +177,9 @@ struct GameMessage {
     static bool unpack_into(Reader& r, GameMessage& out, Scratch* scratch = nullptr);
 
     VORNACLE_DESCRIBED_VARIANT_RECORD(GameMessage)
+
+private:
+    [[gnu::noinline]] static bool unpack_other(Reader& r, GameMessage& out, Scratch* scratch);
 };
 
 }  // namespace vornacle_protocol
