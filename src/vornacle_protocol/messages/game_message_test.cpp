@@ -359,6 +359,35 @@ TEST(ProtocolGameMessage, ARecordLeftByAnEarlierDecodeKeepsNothingOfIt) {
     }
 }
 
+// A payload cut short fails the whole message and leaves the cursor where the message
+// began, before its opcode, whichever road its kind takes (a wire form, a record, a boxed
+// record, a nested envelope), with or without a scratch.
+TEST(ProtocolGameMessage, ACutPayloadLeavesTheCursorBeforeTheOpcode) {
+    ObjectDescriptionData object;
+    object.public_weenie_desc.name = "Rusty Sword";
+    UpdateVitalCurrent vital;
+    vital.current = 120;
+    const std::vector<GameMessage> kinds = {
+        GameMessage{GameMessage::PrivateUpdateVitalCurrent{vital}},
+        GameMessage{GameMessage::HearSpeech{HearSpeechData{"Well met", 0x80001000, "Guard", 2}}},
+        GameMessage{GameMessage::ObjectCreate{object}},
+        GameMessage{GameMessage::GameEvent{GameEventMessage{
+            Guid{0x50000001}, 2, GameEvent{GameEvent::MagicPurgeBadEnchantments{{Guid{0x50000001}, 2}}}}}},
+    };
+    GameMessage kept;
+    GameMessage::Scratch scratch;
+    for (const GameMessage& m : kinds) {
+        Bytes cut = to_bytes(m);
+        cut.resize(cut.size() - 4);  // past any padding
+        Reader fresh(cut);
+        EXPECT_EQ(GameMessage::unpack(fresh), std::nullopt) << vornacle_common::debug_string(m);
+        EXPECT_EQ(fresh.cursor(), 0u) << vornacle_common::debug_string(m);
+        Reader into(cut);
+        EXPECT_FALSE(GameMessage::unpack_into(into, kept, &scratch)) << vornacle_common::debug_string(m);
+        EXPECT_EQ(into.cursor(), 0u) << vornacle_common::debug_string(m);
+    }
+}
+
 // With a scratch, a record that owns texts keeps their storage across messages of other
 // kinds, plain records (a vital, a position) among them.
 TEST(ProtocolGameMessage, TextsKeepTheirStorageAcrossOtherKinds) {
