@@ -1,43 +1,79 @@
 #include "vornacle_protocol/codec.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 #include "vornacle_common/text.hpp"
 
 namespace vornacle_protocol {
 
+std::uint8_t* Writer::claim_beyond_room(std::size_t n) {
+    if (depth_ == 0) {
+        const std::size_t at = out_.size();
+        out_.resize(at + n);
+        return out_.data() + at;
+    }
+    grow(n);
+    std::uint8_t* at = cur_;
+    cur_ += n;
+    return at;
+}
+
 void Writer::grow(std::size_t n) {
-    const std::size_t written = size();
-    // Inside a record, claim room for the fields that follow as well, so a claim is rare;
-    // the vector's own growth keeps reallocation geometric. Between records claim only what
-    // is asked for, since it is trimmed at once. Room the caller reserved is used before the
-    // vector grows: a buffer reserved to its exact size (a datagram kept for retransmission)
-    // keeps that size.
-    const std::size_t spare = out_.capacity() - written;
-    const std::size_t ahead = spare >= n ? std::min(spare, kMinRoom) : kMinRoom;
-    const std::size_t room = depth_ != 0 ? std::max(n, ahead) : n;
-    out_.resize(written + room);
-    cur_ = out_.data() + written;
-    end_ = out_.data() + out_.size();
+    assert(depth_ != 0);
+    if (cur_ != nullptr) release();
+    if (n <= kBlock) {
+        open_block();
+        return;
+    }
+    base_ = out_.size();
+    out_.resize(base_ + n);
+    cur_ = begin_ = out_.data() + base_;
+    end_ = begin_ + n;
+}
+
+void Writer::release() {
+    if (begin_ == block_.data()) {
+        out_.insert(out_.end(), begin_, cur_);
+    } else {
+        out_.resize(offset(cur_));
+    }
 }
 
 namespace {
 
-// Eight bytes at a time: the top bits of all of them OR-ed together. The last word of
-// a longer text and both words of a short one overlap what was read rather than loop.
-bool is_ascii(std::span<const std::uint8_t> bytes) {
+// Whether the bytes are all ASCII, each word read handed to `each(offset, word)` as well:
+// eight bytes at a time, their top bits OR-ed together. The last word of a longer text and
+// both words of a short one overlap what was read rather than loop.
+template <class Each>
+bool scan_ascii(std::span<const std::uint8_t> bytes, Each&& each) {
     const std::uint8_t* p = bytes.data();
     const std::size_t n = bytes.size();
     std::uint64_t high = 0;
+    const auto word = [&]<class W>(std::size_t i, W) {
+        const W w = detail::load<W>(p + i);
+        each(i, w);
+        high |= w;
+    };
     if (n >= 8) {
-        for (std::size_t i = 0; i + 8 <= n; i += 8) high |= detail::load<std::uint64_t>(p + i);
-        high |= detail::load<std::uint64_t>(p + n - 8);
+        for (std::size_t i = 0; i + 8 <= n; i += 8) word(i, std::uint64_t{});
+        word(n - 8, std::uint64_t{});
     } else if (n >= 4) {
-        high = detail::load<std::uint32_t>(p) | detail::load<std::uint32_t>(p + n - 4);
+        word(0, std::uint32_t{});
+        word(n - 4, std::uint32_t{});
     } else {
-        for (std::size_t i = 0; i < n; ++i) high |= p[i];
+        for (std::size_t i = 0; i < n; ++i) word(i, std::uint8_t{});
     }
     return (high & 0x8080808080808080) == 0;
+}
+
+bool is_ascii(std::span<const std::uint8_t> bytes) {
+    return scan_ascii(bytes, [](std::size_t, auto) {});
+}
+
+// Copies the bytes to `to` in the same pass; whether they are all ASCII.
+bool copy_ascii(std::uint8_t* to, std::span<const std::uint8_t> bytes) {
+    return scan_ascii(bytes, [to](std::size_t i, auto word) { detail::store(to + i, word); });
 }
 
 }  // namespace
@@ -77,46 +113,39 @@ std::optional<std::string> read_string16(Reader& r) {
 
 void write_string16(Writer& w, std::string_view text) {
     const std::span<const std::uint8_t> raw{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-    // ASCII is its own Windows-1252 form: its length, bytes and padding are known before
-    // writing and go out as one piece.
-    if (is_ascii(raw)) {
-        const std::size_t n = raw.size();
-        const std::size_t header = n <= 0xFFFE ? 2 : 6;
-        const std::size_t pad = (0 - (w.size() + header + n)) & 3;
-        w.fixed(header + n + pad, [&](std::uint8_t* at) {
-            if (header == 2) {
-                const auto length = static_cast<std::uint16_t>(n);
-                std::memcpy(at, &length, 2);
-            } else {
-                const std::uint16_t marker = 0xFFFF;
-                const auto length = static_cast<std::uint32_t>(n);
-                std::memcpy(at, &marker, 2);
-                std::memcpy(at + 2, &length, 4);
-            }
-            if (n != 0) std::memcpy(at + header, raw.data(), n);
-            // At most three bytes: stored one by one rather than through a call.
-            std::uint8_t* padding = at + header + n;
-            if (pad > 0) padding[0] = 0;
-            if (pad > 1) padding[1] = 0;
-            if (pad > 2) padding[2] = 0;
-        });
+    const std::size_t n = raw.size();
+    Writer::RecordScope scope(w);
+    // ASCII is its own Windows-1252 form: it is copied behind its length as it is checked,
+    // and the padding is one word stored whole, of which only what pads is counted.
+    const std::size_t header = n <= 0xFFFE ? 2 : 6;
+    std::uint8_t* at = w.claim_room(header + n + 4).at;
+    if (header == 2) {
+        at = detail::store(at, static_cast<std::uint16_t>(n));
+    } else {
+        at = detail::store(at, std::uint16_t{0xFFFF});
+        at = detail::store(at, static_cast<std::uint32_t>(n));
+    }
+    if (copy_ascii(at, raw)) {
+        at += n;
+        detail::store(at, std::uint32_t{0});
+        w.commit(at + ((0 - w.offset(at)) & 3));
         return;
     }
     // Otherwise encode straight into the buffer behind a short length, widened afterwards
     // in the rare case the text needs the long one.
-    const std::size_t at = w.size();
+    const std::size_t start = w.size();
     w.scalar(std::uint16_t{0});
     Bytes& out = w.buffer();
     vornacle_common::text::append_windows1252(out, text);
-    const std::size_t n = out.size() - at - 2;
-    if (n <= 0xFFFE) {
-        const auto length = static_cast<std::uint16_t>(n);
-        std::memcpy(out.data() + at, &length, 2);
+    const std::size_t encoded = out.size() - start - 2;
+    if (encoded <= 0xFFFE) {
+        const auto length = static_cast<std::uint16_t>(encoded);
+        std::memcpy(out.data() + start, &length, 2);
     } else {
-        out.insert(out.begin() + static_cast<std::ptrdiff_t>(at) + 2, 4, 0);
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(start) + 2, 4, 0);
         const std::uint16_t marker = 0xFFFF;
-        std::memcpy(out.data() + at, &marker, 2);
-        w.patch_u32(at + 2, static_cast<std::uint32_t>(n));
+        std::memcpy(out.data() + start, &marker, 2);
+        w.patch_u32(start + 2, static_cast<std::uint32_t>(encoded));
     }
     w.align4();
 }

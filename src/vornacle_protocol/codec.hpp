@@ -177,11 +177,12 @@ private:
 };
 
 // Appends to a caller's byte vector. Inside a record (`write`) the writer keeps its own
-// cursor into room it has claimed in the vector, so each scalar is a bounds check and a
-// store (forced inline: records are long chains of them); the vector is trimmed to what
-// was written when the outermost record ends. Between
-// records, and after `buffer()`, the vector holds exactly the bytes written so far, so a
-// caller may read it while the writer lives.
+// cursor into room it has claimed, so each scalar is a bounds check and a store (forced
+// inline: records are long chains of them). The room is a block the writer owns, left
+// uninitialised and handed to the vector when it fills or the outermost record ends, so a
+// record costs no zero-filling of the vector ahead of its bytes; a piece larger than the
+// block is stored in the vector itself. Between records, and after `buffer()`, the vector
+// holds exactly the bytes written so far, so a caller may read it while the writer lives.
 class Writer {
 public:
     explicit Writer(Bytes& out) : out_(out) {}
@@ -194,7 +195,7 @@ public:
         settle();
         return out_;
     }
-    std::size_t size() const { return cur_ != nullptr ? static_cast<std::size_t>(cur_ - out_.data()) : out_.size(); }
+    std::size_t size() const { return cur_ != nullptr ? offset(cur_) : out_.size(); }
 
     template <Scalar T>
     VORNACLE_FORCE_INLINE void scalar(T value) {
@@ -206,7 +207,6 @@ public:
     template <class Fill>
     VORNACLE_FORCE_INLINE void fixed(std::size_t n, Fill&& fill) {
         fill(claim(n));
-        if (depth_ == 0) settle();
     }
 
     template <Wire T>
@@ -241,14 +241,22 @@ public:
         if (pad != 0) fixed(pad, [pad](std::uint8_t* at) { std::memset(at, 0, pad); });
     }
 
-    // Overwrites a u32 written earlier at `offset`.
-    void patch_u32(std::size_t offset, std::uint32_t value) { std::memcpy(out_.data() + offset, &value, 4); }
+    // Overwrites a u32 written earlier at `offset`: in the room if it was stored there (a
+    // piece is never split between the room and the vector), else in the vector.
+    void patch_u32(std::size_t offset, std::uint32_t value) {
+        std::uint8_t* at = cur_ != nullptr && offset >= base_ ? begin_ + (offset - base_) : out_.data() + offset;
+        std::memcpy(at, &value, 4);
+    }
 
     // Marks a record: room claimed ahead stays claimed inside it, and when the outermost
-    // one ends the vector is trimmed to the written bytes.
+    // one ends the written bytes go to the vector.
     class RecordScope {
     public:
-        VORNACLE_FORCE_INLINE explicit RecordScope(Writer& writer) : w_(writer) { ++w_.depth_; }
+        VORNACLE_FORCE_INLINE explicit RecordScope(Writer& writer) : w_(writer) {
+            // The outermost record starts in the block: most fit in it, so they claim no
+            // room of the vector and call nothing to get it.
+            if (w_.depth_++ == 0 && w_.cur_ == nullptr) w_.open_block();
+        }
         VORNACLE_FORCE_INLINE ~RecordScope() {
             if (--w_.depth_ == 0) w_.settle();
         }
@@ -275,40 +283,58 @@ public:
         return {cur_, end_};
     }
     // Counts the bytes up to `at`, within the room last claimed, as written.
-    // The scope trims the vector when it ends, so this is a store alone.
+    // The scope hands them to the vector when it ends, so this is a store alone.
     VORNACLE_FORCE_INLINE void commit(std::uint8_t* at) { cur_ = at; }
     // Where `at`, within the claimed room, lies from the start of the buffer.
     VORNACLE_FORCE_INLINE std::size_t offset(const std::uint8_t* at) const {
-        return static_cast<std::size_t>(at - out_.data());
+        return base_ + static_cast<std::size_t>(at - begin_);
     }
 
 private:
-    // The next `n` bytes to write, counted as written.
+    // The next `n` bytes to write, counted as written. There is room only inside a record,
+    // so a piece between records always takes the call, and leaves the vector exact.
     VORNACLE_FORCE_INLINE std::uint8_t* claim(std::size_t n) {
         if (static_cast<std::size_t>(end_ - cur_) < n) [[unlikely]]
-            grow(n);
+            return claim_beyond_room(n);
         std::uint8_t* at = cur_;
         cur_ += n;
         return at;
     }
-    // Claims room for at least `n` more bytes: the vector grows (zero-filled) past what is
-    // written, and the cursor and end point into it.
+    // `claim` when the room is short: inside a record, new room; between records, the
+    // piece's own bytes at the end of the vector.
+    std::uint8_t* claim_beyond_room(std::size_t n);
+    // Claims room for at least `n` more bytes: the bytes written so far go to the vector,
+    // and the cursor and end point into the writer's block, or for a piece larger than it,
+    // into `n` bytes the vector grows by.
     void grow(std::size_t n);
-    // Trims the vector to the written bytes and drops the cursor.
+    // Room in the block, after the bytes the vector holds.
+    VORNACLE_FORCE_INLINE void open_block() {
+        base_ = out_.size();
+        cur_ = begin_ = block_.data();
+        end_ = begin_ + kBlock;
+    }
+    // Hands the written bytes of the room to the vector and drops the room.
     VORNACLE_FORCE_INLINE void settle() {
         if (cur_ == nullptr) return;
-        out_.resize(static_cast<std::size_t>(cur_ - out_.data()));
-        cur_ = end_ = nullptr;
+        release();
+        cur_ = end_ = begin_ = nullptr;
     }
+    // The written bytes of the room into the vector: appended from the block, or kept in the
+    // vector's own room with the rest trimmed.
+    void release();
 
-    static constexpr std::size_t kMinRoom = 256;
+    // Big enough that most messages fit in one block; it is never initialised.
+    static constexpr std::size_t kBlock = 512;
 
     Bytes& out_;
-    // Null while the vector holds exactly the written bytes; else the next byte to write
-    // and the end of the claimed room.
+    // Null while the vector holds exactly the written bytes; else the next byte to write and
+    // the end of the claimed room, which begins at `begin_`, `base_` bytes into the buffer.
     std::uint8_t* cur_ = nullptr;
+    std::uint8_t* begin_ = nullptr;
     std::uint8_t* end_ = nullptr;
+    std::size_t base_ = 0;
     int depth_ = 0;
+    std::array<std::uint8_t, kBlock> block_;
 };
 
 // A wire type of fixed size may also offer `static bool unpack_into(Reader&, T& out)`: it

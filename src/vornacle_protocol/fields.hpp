@@ -386,16 +386,17 @@ struct Direct<Enc, T> {
 // the writer's own cursor is in memory, and a byte store may alias it, so each field through
 // the writer would reload and store it again. Any other field hands the cursor back, goes
 // through the writer and takes the cursor again; so does the end of the list. Nothing else
-// writes to the writer while a runner lives.
+// writes to the writer while a runner lives. Nothing outside the list's own function is
+// handed the runner itself, only its cursor, so the compiler can keep that in registers.
 class FieldWriter {
 public:
     static constexpr bool kReading = false;
 
-    explicit FieldWriter(Writer& w) : w_(w), scope_(w) { take(0); }
+    VORNACLE_FORCE_INLINE explicit FieldWriter(Writer& w) : w_(w), scope_(w) { take(0); }
     FieldWriter(const FieldWriter&) = delete;
     FieldWriter& operator=(const FieldWriter&) = delete;
-    // Before the record scope ends and trims the vector.
-    ~FieldWriter() { w_.commit(cur_); }
+    // Before the record scope ends and hands the bytes to the vector.
+    VORNACLE_FORCE_INLINE ~FieldWriter() { w_.commit(cur_); }
 
     template <class Enc, class T>
     VORNACLE_FORCE_INLINE bool operator()(const Enc& enc, const T& field) {
@@ -449,12 +450,17 @@ private:
 
     // Room for `n` more bytes at the cursor.
     VORNACLE_FORCE_INLINE void room(std::size_t n) {
-        if (static_cast<std::size_t>(end_ - cur_) < n) [[unlikely]]
-            grow(n);
+        if (static_cast<std::size_t>(end_ - cur_) < n) [[unlikely]] {
+            const Writer::Room r = grow(w_, cur_, n);
+            cur_ = r.at;
+            end_ = r.end;
+        }
     }
-    [[gnu::noinline]] void grow(std::size_t n) {
-        w_.commit(cur_);
-        take(n);
+    // The cursor handed back and room for `n` bytes taken; out of line, and given the
+    // cursor rather than the runner, so the runner stays in registers.
+    [[gnu::noinline]] static Writer::Room grow(Writer& w, std::uint8_t* at, std::size_t n) {
+        w.commit(at);
+        return w.claim_room(n);
     }
     // The writer's cursor and claimed room, with at least `n` bytes.
     VORNACLE_FORCE_INLINE void take(std::size_t n) {
