@@ -410,27 +410,27 @@ public:
         return true;
     }
 
-    template <class Enc, class T>
+    // The value for an absent field is made only when it is written: a long list of
+    // unselected text fields builds no empty string per field.
+    template <class Enc, class T, class... Absent>
+        requires(sizeof...(Absent) <= 1)
     VORNACLE_FORCE_INLINE bool operator()(const Enc& enc, bool selected, const std::optional<T>& field,
-                                           std::type_identity_t<T> absent = T{}) {
+                                           const Absent&... absent) {
         if (!selected) return true;
         if (field) {
             put(enc, *field);
         } else if constexpr (Enc::kWritesAbsent) {
-            put(enc, absent);
+            put(enc, T(absent...));
         }
         return true;
     }
 
     // Zero bytes until the whole buffer is a multiple of 4 long.
     VORNACLE_FORCE_INLINE bool align4() {
-        room(3);
+        // At most three bytes: a zero word is stored whole and only the padding counted.
+        room(4);
         const auto pad = (0 - w_.offset(cur_)) & 3;
-        // At most three bytes: stored one by one rather than through a call.
-        if (pad > 0) cur_[0] = 0;
-        if (pad > 1) cur_[1] = 0;
-        if (pad > 2) cur_[2] = 0;
-        cur_ += pad;
+        cur_ = ::vornacle_protocol::detail::store(cur_, std::uint32_t{0}) - 4 + pad;
         return true;
     }
 
