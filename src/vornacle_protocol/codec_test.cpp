@@ -280,6 +280,33 @@ TEST(ProtocolCodec, WriterVectorHoldsExactlyWhatWasWrittenBetweenRecords) {
     EXPECT_EQ(out.size() % 4, 0u);
 }
 
+// Texts inside one record, each after a run of bytes that ends it anywhere in the room the
+// writer claims: whether a text fits what is left or needs new room, its bytes, length and
+// padding (counted from the buffer's start) come out the same.
+TEST(ProtocolCodec, String16InsideARecordAtEveryOffset) {
+    struct Texts {
+        std::size_t lead = 0;
+        void pack(Writer& w) const {
+            for (std::size_t i = 0; i < lead; ++i) w.scalar(static_cast<std::uint8_t>(i));
+            for (const char* text : {"Guard", "", "Well met, traveller!", "caf\u00E9", "abc"}) write_string16(w, text);
+        }
+    };
+    for (std::size_t lead = 0; lead < 1100; ++lead) {
+        Bytes expected{0x77};
+        for (std::size_t i = 0; i < lead; ++i) expected.push_back(static_cast<std::uint8_t>(i));
+        for (const std::string_view text : {"Guard", "", "Well met, traveller!", "caf\xE9", "abc"}) {
+            expected.push_back(static_cast<std::uint8_t>(text.size()));
+            expected.push_back(0);
+            expected.insert(expected.end(), text.begin(), text.end());
+            expected.resize((expected.size() + 3) / 4 * 4, 0);
+        }
+        Bytes out{0x77};
+        Writer w(out);
+        w.write(Texts{lead});
+        ASSERT_EQ(out, expected) << "after " << lead << " bytes";
+    }
+}
+
 // A record written into a vector reserved to its exact size stays in that allocation, so a
 // kept buffer costs what it holds; one that outgrows the reservation still grows.
 TEST(ProtocolCodec, WriterFillsTheRoomACallerReservedBeforeGrowing) {
