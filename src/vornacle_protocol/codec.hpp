@@ -70,11 +70,12 @@ concept Wire = requires(const T& value, Writer& w, Reader& r) {
 template <class T>
 concept Scalar = std::is_arithmetic_v<T> && !std::same_as<T, bool>;
 
-// The value `fill` reads into its place, or none when it fails. One object is returned on
-// every path, so it is built in the caller's place rather than moved there.
-template <class T, class Fill>
-std::optional<T> read_in_place(Fill&& fill) {
-    std::optional<T> value(std::in_place);
+// The value `fill` reads into its place (first built from `args`), or none when it fails.
+// One object is returned on every path, so it is built in the caller's place rather than
+// moved there.
+template <class T, class Fill, class... Args>
+std::optional<T> read_in_place(Fill&& fill, Args&&... args) {
+    std::optional<T> value(std::in_place, std::forward<Args>(args)...);
     if (!std::forward<Fill>(fill)(*value)) value.reset();
     return value;
 }

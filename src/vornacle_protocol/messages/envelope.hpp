@@ -437,23 +437,23 @@ struct Table<std::variant<Alts...>> {
             read_unknown_into(opcode, r, value, scratch);
             return true;
         }
-        return kReaders[*index](r, header, value, scratch, r.cursor());
+        return read_known_into(*index, r, value, scratch, r.cursor(), header);
     }
 
     // The same for the alternative at `index`, with the cursor put back at `restore_to` (where
     // the caller began) when it fails: a caller whose decode ends here hands it on whole.
     static bool read_known_into(std::size_t index, Reader& r, Variant& value, Scratch<Variant>* scratch,
-                                std::size_t restore_to) {
-        return kReaders[index](r, EventHeader{}, value, scratch, restore_to);
+                                std::size_t restore_to, const EventHeader& header = {}) {
+        return kReaders[index](r, header, value, scratch, restore_to);
     }
 
     // Reads the payload of a known opcode (no value when it fails), or keeps the
     // rest of the slice as Unknown.
     static std::optional<Variant> read(std::uint32_t opcode, Reader& r, const EventHeader& header = {}) {
         // Built as Unknown, the one alternative that is always cheap to construct.
-        std::optional<Variant> value(std::in_place, std::in_place_index<sizeof...(Alts) - 1>);
-        if (!read_into(find(opcode), opcode, r, *value, nullptr, header)) value.reset();  // one return object: built in place
-        return value;
+        return read_in_place<Variant>(
+            [&](Variant& value) { return read_into(find(opcode), opcode, r, value, nullptr, header); },
+            std::in_place_index<sizeof...(Alts) - 1>);
     }
 };
 
