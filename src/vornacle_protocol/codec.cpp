@@ -46,7 +46,7 @@ namespace {
 // eight bytes at a time, their top bits OR-ed together. The last word of a longer text and
 // both words of a short one overlap what was read rather than loop.
 template <class Each>
-bool scan_ascii(std::span<const std::uint8_t> bytes, Each&& each) {
+VORNACLE_FORCE_INLINE bool scan_ascii(std::span<const std::uint8_t> bytes, Each&& each) {
     const std::uint8_t* p = bytes.data();
     const std::size_t n = bytes.size();
     std::uint64_t high = 0;
@@ -67,12 +67,8 @@ bool scan_ascii(std::span<const std::uint8_t> bytes, Each&& each) {
     return (high & 0x8080808080808080) == 0;
 }
 
-bool is_ascii(std::span<const std::uint8_t> bytes) {
-    return scan_ascii(bytes, [](std::size_t, auto) {});
-}
-
 // Copies the bytes to `to` in the same pass; whether they are all ASCII.
-bool copy_ascii(std::uint8_t* to, std::span<const std::uint8_t> bytes) {
+VORNACLE_FORCE_INLINE bool copy_ascii(std::uint8_t* to, std::span<const std::uint8_t> bytes) {
     return scan_ascii(bytes, [to](std::size_t i, auto word) { detail::store(to + i, word); });
 }
 
@@ -91,19 +87,17 @@ bool read_string16_into(Reader& r, std::string& out) {
     if (bytes == nullptr && length != 0) return false;
     r.align4();
     const std::span<const std::uint8_t> raw(bytes, length);
-    // Plain ASCII carries no byte-order mark and decodes to itself.
-    if (is_ascii(raw)) {
-        // Emptied first, a string that must grow copies nothing of its earlier text.
-        if (length > out.capacity()) out.clear();
-        // The operation is handed the string's new capacity in some standard libraries,
-        // not the size asked for, so it copies and keeps `length` itself.
-        out.resize_and_overwrite(length, [bytes, length](char* at, std::size_t) {
-            if (length != 0) std::memcpy(at, bytes, length);
-            return length;
-        });
-    } else {
-        out = vornacle_common::text::decode_game_text(raw);
-    }
+    // Plain ASCII, the common case, carries no byte-order mark and decodes to itself, so it
+    // is copied as it is checked. Emptied first, a string that must grow copies nothing of
+    // its earlier text. The operation is handed the string's new capacity in some standard
+    // libraries, not the size asked for, so it keeps `length` itself.
+    if (length > out.capacity()) out.clear();
+    bool ascii = false;
+    out.resize_and_overwrite(length, [&ascii, raw](char* at, std::size_t) {
+        ascii = copy_ascii(reinterpret_cast<std::uint8_t*>(at), raw);
+        return raw.size();
+    });
+    if (!ascii) out = vornacle_common::text::decode_game_text(raw);
     return true;
 }
 

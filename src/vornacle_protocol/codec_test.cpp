@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -117,21 +119,28 @@ TEST(ProtocolCodec, String16RoundTripsWindows1252) {
 }
 
 // Reading into a string that must grow: every length across the short-string and
-// doubling thresholds comes back exactly, into a fresh string and into one reused.
+// doubling thresholds comes back exactly, into a fresh string and into one reused; so does
+// the same text with one byte that is not ASCII at any place of the words the check reads.
 TEST(ProtocolCodec, String16ReadsEveryLengthIntoFreshAndReusedStrings) {
     std::string reused;
     for (std::size_t n = 0; n <= 70; ++n) {
-        std::string text(n, 'x');
-        for (std::size_t i = 0; i < n; ++i) text[i] = static_cast<char>('a' + i % 26);
-        Bytes out;
-        Writer w(out);
-        write_string16(w, text);
-        Reader fresh(out);
-        EXPECT_EQ(read_string16(fresh), text) << n;
-        Reader again(out);
-        ASSERT_TRUE(read_string16_into(again, reused));
-        EXPECT_EQ(reused, text) << n;
-        EXPECT_EQ(again.cursor(), out.size());
+        std::string ascii(n, 'x');
+        for (std::size_t i = 0; i < n; ++i) ascii[i] = static_cast<char>('a' + i % 26);
+        std::vector<std::string> texts{ascii};
+        for (std::size_t at : {std::size_t{0}, n / 2, n - 1}) {
+            if (at < n) texts.push_back(ascii.substr(0, at) + "\u00E9" + ascii.substr(at + 1));
+        }
+        for (const std::string& text : texts) {
+            Bytes out;
+            Writer w(out);
+            write_string16(w, text);
+            Reader fresh(out);
+            EXPECT_EQ(read_string16(fresh), text) << n;
+            Reader again(out);
+            ASSERT_TRUE(read_string16_into(again, reused));
+            EXPECT_EQ(reused, text) << n;
+            EXPECT_EQ(again.cursor(), out.size());
+        }
     }
 }
 
