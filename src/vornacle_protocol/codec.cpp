@@ -46,7 +46,7 @@ namespace {
 // eight bytes at a time, their top bits OR-ed together. The last word of a longer text and
 // both words of a short one overlap what was read rather than loop.
 template <class Each>
-VORNACLE_FORCE_INLINE bool scan_ascii(std::span<const std::uint8_t> bytes, Each&& each) {
+VORNACLE_FORCE_INLINE inline bool scan_ascii(std::span<const std::uint8_t> bytes, Each&& each) {
     const std::uint8_t* p = bytes.data();
     const std::size_t n = bytes.size();
     std::uint64_t high = 0;
@@ -68,7 +68,7 @@ VORNACLE_FORCE_INLINE bool scan_ascii(std::span<const std::uint8_t> bytes, Each&
 }
 
 // Copies the bytes to `to` in the same pass; whether they are all ASCII.
-VORNACLE_FORCE_INLINE bool copy_ascii(std::uint8_t* to, std::span<const std::uint8_t> bytes) {
+VORNACLE_FORCE_INLINE inline bool copy_ascii(std::uint8_t* to, std::span<const std::uint8_t> bytes) {
     return scan_ascii(bytes, [to](std::size_t i, auto word) { detail::store(to + i, word); });
 }
 
@@ -105,24 +105,33 @@ std::optional<std::string> read_string16(Reader& r) {
     return read_in_place<std::string>([&](std::string& text) { return read_string16_into(r, text); });
 }
 
-void write_string16(Writer& w, std::string_view text) {
+namespace detail {
+
+std::uint8_t* store_ascii_string16(std::uint8_t* at, std::size_t offset, std::string_view text) {
     const std::span<const std::uint8_t> raw{reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
     const std::size_t n = raw.size();
-    Writer::RecordScope scope(w);
+    std::uint8_t* const start = at;
+    if (n <= 0xFFFE) {
+        at = store(at, static_cast<std::uint16_t>(n));
+    } else {
+        at = store(at, std::uint16_t{0xFFFF});
+        at = store(at, static_cast<std::uint32_t>(n));
+    }
     // ASCII is its own Windows-1252 form: it is copied behind its length as it is checked,
     // and the padding is one word stored whole, of which only what pads is counted.
-    const std::size_t header = n <= 0xFFFE ? 2 : 6;
-    std::uint8_t* at = w.claim_room(header + n + 4).at;
-    if (header == 2) {
-        at = detail::store(at, static_cast<std::uint16_t>(n));
-    } else {
-        at = detail::store(at, std::uint16_t{0xFFFF});
-        at = detail::store(at, static_cast<std::uint32_t>(n));
-    }
-    if (copy_ascii(at, raw)) {
-        at += n;
-        detail::store(at, std::uint32_t{0});
-        w.commit(at + ((0 - w.offset(at)) & 3));
+    if (!copy_ascii(at, raw)) return nullptr;
+    at += n;
+    store(at, std::uint32_t{0});
+    return at + ((0 - (offset + static_cast<std::size_t>(at - start))) & 3);
+}
+
+}  // namespace detail
+
+void write_string16(Writer& w, std::string_view text) {
+    Writer::RecordScope scope(w);
+    std::uint8_t* at = w.claim_room(detail::ascii_string16_room(text.size())).at;
+    if (std::uint8_t* next = detail::store_ascii_string16(at, w.offset(at), text)) {
+        w.commit(next);
         return;
     }
     // Otherwise encode straight into the buffer behind a short length, widened afterwards

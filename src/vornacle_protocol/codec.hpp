@@ -521,6 +521,19 @@ std::optional<std::string> read_string16(Reader& r);
 bool read_string16_into(Reader& r, std::string& out);
 void write_string16(Writer& w, std::string_view text);
 
+namespace detail {
+
+// The room a string16 of `n` bytes takes when it is stored at once: the longer length, the
+// bytes, and a padding word stored whole.
+constexpr std::size_t ascii_string16_room(std::size_t n) { return 6 + n + 4; }
+
+// Stores `text` as a string16 at `at`, which lies `offset` bytes into the buffer, in room of
+// ascii_string16_room(text.size()) bytes: where the next value goes, or null when the text is
+// not all ASCII and must be encoded by write_string16 (what it stored is then of no account).
+std::uint8_t* store_ascii_string16(std::uint8_t* at, std::size_t offset, std::string_view text);
+
+}  // namespace detail
+
 // string32 (the login password): u32 n + 1, u8 n, the bytes as held, padding to 4.
 void write_string32(Writer& w, std::string_view text);
 

@@ -86,6 +86,10 @@ T from_word(W w) {
 // yields none. An encoding of bounded width also has `store(at, value)`, which writes the
 // value at `at` and returns where the next one goes, and `kMaxSize<T>`, the most bytes it
 // stores for a field of type T: a field list stores it with no call into the writer.
+// An encoding whose width depends on the value (a text) may instead have `room_for(value)`,
+// the most bytes it stores, and `try_store(at, offset, value)`, which stores the value at
+// `at`, `offset` bytes into the buffer, and returns where the next one goes, or null when
+// the value must go through `put` (a text that is not plain ASCII).
 // `kWritesAbsent`: whether an absent selected field is written (as its `absent` value) or
 // left out. `kLenient`: whether a failed read leaves the field absent and lets reading go on.
 
@@ -197,6 +201,12 @@ struct String16 {
     static constexpr bool kLenient = false;
 
     VORNACLE_FORCE_INLINE void put(Writer& w, const std::string& v) const { write_string16(w, v); }
+    VORNACLE_FORCE_INLINE std::size_t room_for(const std::string& v) const {
+        return ::vornacle_protocol::detail::ascii_string16_room(v.size());
+    }
+    VORNACLE_FORCE_INLINE std::uint8_t* try_store(std::uint8_t* at, std::size_t offset, const std::string& v) const {
+        return ::vornacle_protocol::detail::store_ascii_string16(at, offset, v);
+    }
     template <class T>
     VORNACLE_FORCE_INLINE std::optional<T> get(Reader& r) const {
         return read_string16(r);
@@ -441,11 +451,17 @@ private:
         if constexpr (Direct::kIs) {
             room(Direct::kMaxSize);
             cur_ = Direct::store(enc, cur_, value);
-        } else {
-            w_.commit(cur_);
-            enc.put(w_, value);
-            take(0);
+            return;
+        } else if constexpr (requires { enc.try_store(cur_, std::size_t{}, value); }) {
+            room(enc.room_for(value));
+            if (std::uint8_t* next = enc.try_store(cur_, w_.offset(cur_), value)) {
+                cur_ = next;
+                return;
+            }
         }
+        w_.commit(cur_);
+        enc.put(w_, value);
+        take(0);
     }
 
     // Room for `n` more bytes at the cursor.
