@@ -44,26 +44,36 @@ std::size_t tail_size(UpdatePositionFlag flags) {
 
 // --- PositionPack ------------------------------------------------------------
 
+namespace {
+
+// The bytes of a position pack.
+std::size_t pack_size(const PositionPack& p) { return 20 + tail_size(p.flags); }
+
+// Stores a position pack of pack_size(p) bytes at `at`.
+void store_pack(std::uint8_t* at, const PositionPack& p) {
+    at = detail::store(at, p.flags.bits());
+    at = detail::store(at, p.pos.landblock_id);
+    at = detail::store_floats(at, {p.pos.coords.x, p.pos.coords.y, p.pos.coords.z});
+    const auto& q = p.pos.rotation;
+    const float components[] = {q.w, q.x, q.y, q.z};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!p.flags.contains(kOmitted[i])) at = detail::store(at, components[i]);
+    }
+    if (p.flags.contains(PositionFlag::HAS_VELOCITY)) {
+        const Vector3 v = p.velocity.value_or(Vector3{});
+        at = detail::store_floats(at, {v.x, v.y, v.z});
+    }
+    if (p.flags.contains(PositionFlag::HAS_PLACEMENT_ID)) at = detail::store(at, p.placement_id.value_or(0));
+    at = detail::store(at, p.instance_sequence);
+    at = detail::store(at, p.position_sequence);
+    at = detail::store(at, p.teleport_sequence);
+    detail::store(at, p.force_position_sequence);
+}
+
+}  // namespace
+
 void PositionPack::pack(Writer& w) const {
-    w.fixed(20 + tail_size(flags), [this](std::uint8_t* at) {
-        at = detail::store(at, flags.bits());
-        at = detail::store(at, pos.landblock_id);
-        at = detail::store_floats(at, {pos.coords.x, pos.coords.y, pos.coords.z});
-        const auto& q = pos.rotation;
-        const float components[] = {q.w, q.x, q.y, q.z};
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (!flags.contains(kOmitted[i])) at = detail::store(at, components[i]);
-        }
-        if (flags.contains(PositionFlag::HAS_VELOCITY)) {
-            const Vector3 v = velocity.value_or(Vector3{});
-            at = detail::store_floats(at, {v.x, v.y, v.z});
-        }
-        if (flags.contains(PositionFlag::HAS_PLACEMENT_ID)) at = detail::store(at, placement_id.value_or(0));
-        at = detail::store(at, instance_sequence);
-        at = detail::store(at, position_sequence);
-        at = detail::store(at, teleport_sequence);
-        detail::store(at, force_position_sequence);
-    });
+    w.fixed(pack_size(*this), [this](std::uint8_t* at) { store_pack(at, *this); });
 }
 
 bool PositionPack::unpack_into(Reader& r, PositionPack& p) {
@@ -115,8 +125,8 @@ std::optional<PositionPack> PositionPack::unpack(Reader& r) {
 // --- UpdatePositionData ------------------------------------------------------
 
 void UpdatePositionData::pack(Writer& w) const {
-    w.write(guid);
-    w.write(pos);
+    // The id and the position: one piece.
+    w.fixed(4 + pack_size(pos), [this](std::uint8_t* at) { store_pack(detail::store(at, guid.value), pos); });
 }
 
 bool UpdatePositionData::unpack_into(Reader& r, UpdatePositionData& out) {

@@ -93,12 +93,23 @@ TEST(ProtocolMovement, PositionPackOptionalFieldsFollowTheFlags) {
     }
 }
 
+// The guid, then exactly the bytes the pack writes alone, whatever length its flags give it.
 TEST(ProtocolMovement, UpdatePositionCarriesGuidThenPack) {
-    UpdatePositionData u{Guid{0x50000001}, pack_with(UpdatePositionFlag::HAS_VELOCITY)};
-    u.pos.velocity = Vector3{0, 0, -9.8f};
-    const Bytes bytes = to_bytes(u);
-    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), LeBytes{}.u32(0x50000001).u32(0x1).bytes);
-    EXPECT_EQ(read_at<UpdatePositionData>(bytes, 0), u);
+    using F = UpdatePositionFlag;
+    for (const F flags : {F{F::HAS_VELOCITY}, F{}, F::from_bits(0x78), F{F::HAS_VELOCITY | F::HAS_PLACEMENT_ID}}) {
+        UpdatePositionData u{Guid{0x50000001}, pack_with(flags)};
+        u.pos.velocity = Vector3{0, 0, -9.8f};
+        u.pos.placement_id = 0x65;
+        const Bytes bytes = to_bytes(u);
+        Bytes expected = LeBytes{}.u32(0x50000001).bytes;
+        const Bytes pack = to_bytes(u.pos);
+        expected.insert(expected.end(), pack.begin(), pack.end());
+        EXPECT_EQ(bytes, expected) << flags.bits();
+        const auto back = read_at<UpdatePositionData>(bytes, 0);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->guid, u.guid);
+        EXPECT_EQ(to_bytes(back->pos), pack);
+    }
 }
 
 TEST(ProtocolMovement, PrivateAndPublicPositionsAreUnaligned) {

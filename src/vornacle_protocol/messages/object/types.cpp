@@ -39,10 +39,13 @@ void ModelData::pack(Writer& w) const {
         w.align4();
         return;
     }
-    w.scalar(header);
-    w.scalar(list_count(sub_palettes.size()));
-    w.scalar(list_count(texture_changes.size()));
-    w.scalar(list_count(model_changes.size()));
+    // The header and the three counts: one piece.
+    w.fixed(4, [this](std::uint8_t* at) {
+        at[0] = header;
+        at[1] = list_count(sub_palettes.size());
+        at[2] = list_count(texture_changes.size());
+        at[3] = list_count(model_changes.size());
+    });
     if (!sub_palettes.empty()) write_packed_data_id(w, palette_id.value_or(kPaletteIdBase), kPaletteIdBase);
     write_list(w, sub_palettes);
     write_list(w, texture_changes);
