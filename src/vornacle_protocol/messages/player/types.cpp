@@ -15,24 +15,26 @@ bool read_words(Reader& r, Fields&... fields) {
     return true;
 }
 
+// Stores each word as a u32; where the next value goes.
 template <class... Words>
-void write_words(Writer& w, Words... words) {
-    w.fixed(4 * sizeof...(Words), [&](std::uint8_t* at) { ((at = detail::store<std::uint32_t>(at, words)), ...); });
+std::uint8_t* store_words(std::uint8_t* at, Words... words) {
+    ((at = detail::store<std::uint32_t>(at, words)), ...);
+    return at;
 }
 
 }  // namespace
 
-void UpdateAttribute::pack_fields(Writer& w) const { write_words(w, attribute, ranks, start, xp); }
+std::uint8_t* UpdateAttribute::store_fields(std::uint8_t* at) const { return store_words(at, attribute, ranks, start, xp); }
 bool UpdateAttribute::unpack_fields_into(Reader& r, UpdateAttribute& out) {
     return read_words(r, out.attribute, out.ranks, out.start, out.xp);
 }
 
-void UpdateSkill::pack_fields(Writer& w) const {
-    w.scalar(skill);
-    w.scalar(static_cast<std::uint16_t>(ranks));
-    w.scalar(static_cast<std::uint16_t>(adjust_pp));
-    write_words(w, status, xp, init, resistance);
-    w.scalar(last_used);
+std::uint8_t* UpdateSkill::store_fields(std::uint8_t* at) const {
+    at = detail::store(at, skill);
+    at = detail::store(at, static_cast<std::uint16_t>(ranks));
+    at = detail::store(at, static_cast<std::uint16_t>(adjust_pp));
+    at = store_words(at, status, xp, init, resistance);
+    return detail::store(at, last_used);
 }
 
 bool UpdateSkill::unpack_fields_into(Reader& r, UpdateSkill& out) {
@@ -49,17 +51,17 @@ bool UpdateSkill::unpack_fields_into(Reader& r, UpdateSkill& out) {
     return true;
 }
 
-void UpdateSkillLevel::pack_fields(Writer& w) const { write_words(w, skill, ranks); }
+std::uint8_t* UpdateSkillLevel::store_fields(std::uint8_t* at) const { return store_words(at, skill, ranks); }
 bool UpdateSkillLevel::unpack_fields_into(Reader& r, UpdateSkillLevel& out) {
     return read_words(r, out.skill, out.ranks);
 }
 
-void UpdateVital::pack_fields(Writer& w) const { write_words(w, vital, ranks, start, xp, current); }
+std::uint8_t* UpdateVital::store_fields(std::uint8_t* at) const { return store_words(at, vital, ranks, start, xp, current); }
 bool UpdateVital::unpack_fields_into(Reader& r, UpdateVital& out) {
     return read_words(r, out.vital, out.ranks, out.start, out.xp, out.current);
 }
 
-void UpdateVitalCurrent::pack_fields(Writer& w) const { write_words(w, vital, current); }
+std::uint8_t* UpdateVitalCurrent::store_fields(std::uint8_t* at) const { return store_words(at, vital, current); }
 bool UpdateVitalCurrent::unpack_fields_into(Reader& r, UpdateVitalCurrent& out) {
     return read_words(r, out.vital, out.current);
 }

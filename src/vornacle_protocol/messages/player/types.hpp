@@ -29,7 +29,8 @@ struct UpdateAttribute {
     std::uint32_t start = 0;
     std::uint32_t xp = 0;
 
-    void pack_fields(Writer& w) const;
+    static constexpr std::size_t kFieldsSize = 16;
+    std::uint8_t* store_fields(std::uint8_t* at) const;
     static bool unpack_fields_into(Reader& r, UpdateAttribute& out);
     friend bool operator==(const UpdateAttribute&, const UpdateAttribute&) = default;
 };
@@ -48,7 +49,8 @@ struct UpdateSkill {
     std::uint32_t resistance = 0;
     double last_used = 0;
 
-    void pack_fields(Writer& w) const;
+    static constexpr std::size_t kFieldsSize = 32;
+    std::uint8_t* store_fields(std::uint8_t* at) const;
     static bool unpack_fields_into(Reader& r, UpdateSkill& out);
     friend bool operator==(const UpdateSkill&, const UpdateSkill&) = default;
 };
@@ -60,7 +62,8 @@ struct UpdateSkillLevel {
     std::uint32_t skill = 0;
     std::uint32_t ranks = 0;
 
-    void pack_fields(Writer& w) const;
+    static constexpr std::size_t kFieldsSize = 8;
+    std::uint8_t* store_fields(std::uint8_t* at) const;
     static bool unpack_fields_into(Reader& r, UpdateSkillLevel& out);
     friend bool operator==(const UpdateSkillLevel&, const UpdateSkillLevel&) = default;
 };
@@ -75,7 +78,8 @@ struct UpdateVital {
     std::uint32_t xp = 0;
     std::uint32_t current = 0;
 
-    void pack_fields(Writer& w) const;
+    static constexpr std::size_t kFieldsSize = 20;
+    std::uint8_t* store_fields(std::uint8_t* at) const;
     static bool unpack_fields_into(Reader& r, UpdateVital& out);
     friend bool operator==(const UpdateVital&, const UpdateVital&) = default;
 };
@@ -88,7 +92,8 @@ struct UpdateVitalCurrent {
     std::uint32_t vital = 0;
     std::uint32_t current = 0;
 
-    void pack_fields(Writer& w) const;
+    static constexpr std::size_t kFieldsSize = 8;
+    std::uint8_t* store_fields(std::uint8_t* at) const;
     static bool unpack_fields_into(Reader& r, UpdateVitalCurrent& out);
     friend bool operator==(const UpdateVitalCurrent&, const UpdateVitalCurrent&) = default;
 };
@@ -104,11 +109,14 @@ inline constexpr auto stat_object_id = &T::object_guid;
 template <>
 inline constexpr auto stat_object_id<UpdateSkillLevel> = &UpdateSkillLevel::guid;
 
-// `unpack_fields_into` reads the fields after `sequence` and the object id into the record
-// where it lives: a stat update is read with no record returned and copied.
+// The fields after `sequence` and the object id take `kFieldsSize` bytes: `store_fields(at)`
+// stores them at `at` and returns where the next value goes, so a whole update is one piece.
+// `unpack_fields_into` reads them into the record where it lives: a stat update is read with
+// no record returned and copied.
 template <class T>
-concept StatUpdateRecord = requires(const T& u, T& out, Writer& w, Reader& r) {
-    u.pack_fields(w);
+concept StatUpdateRecord = requires(const T& u, T& out, std::uint8_t* at, Reader& r) {
+    { u.store_fields(at) } -> std::same_as<std::uint8_t*>;
+    T::kFieldsSize;
     { T::unpack_fields_into(r, out) } -> std::same_as<bool>;
     { u.sequence } -> std::convertible_to<std::uint8_t>;
 };
@@ -118,11 +126,15 @@ template <StatUpdateRecord T, StatForm Form>
 struct StatUpdateIn {
     T update;
 
+    // One piece: the sequence, the id of a public update, the fields.
     void pack(Writer& w) const {
-        w.scalar(update.sequence);
-        // A public update without an id is a producer error; it goes out as id 0 rather than undefined.
-        if constexpr (Form == StatForm::Public) w.write((update.*stat_object_id<T>).value_or(Guid{}));
-        update.pack_fields(w);
+        constexpr std::size_t kHead = Form == StatForm::Public ? 5 : 1;
+        w.fixed(kHead + T::kFieldsSize, [this](std::uint8_t* at) {
+            at = detail::store(at, update.sequence);
+            // A public update without an id is a producer error; it goes out as id 0 rather than undefined.
+            if constexpr (Form == StatForm::Public) at = detail::store(at, (update.*stat_object_id<T>).value_or(Guid{}).value);
+            update.store_fields(at);
+        });
     }
 
     static std::optional<StatUpdateIn> unpack(Reader& r) {
