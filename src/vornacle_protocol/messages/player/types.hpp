@@ -31,7 +31,7 @@ struct UpdateAttribute {
 
     static constexpr std::size_t kFieldsSize = 16;
     std::uint8_t* store_fields(std::uint8_t* at) const;
-    static bool unpack_fields_into(Reader& r, UpdateAttribute& out);
+    void load_fields(const std::uint8_t* at);
     friend bool operator==(const UpdateAttribute&, const UpdateAttribute&) = default;
 };
 VORNACLE_DESCRIBE(UpdateAttribute, sequence, object_guid, attribute, ranks, start, xp)
@@ -51,7 +51,7 @@ struct UpdateSkill {
 
     static constexpr std::size_t kFieldsSize = 32;
     std::uint8_t* store_fields(std::uint8_t* at) const;
-    static bool unpack_fields_into(Reader& r, UpdateSkill& out);
+    void load_fields(const std::uint8_t* at);
     friend bool operator==(const UpdateSkill&, const UpdateSkill&) = default;
 };
 VORNACLE_DESCRIBE(UpdateSkill, sequence, object_guid, skill, ranks, adjust_pp, status, xp, init, resistance, last_used)
@@ -64,7 +64,7 @@ struct UpdateSkillLevel {
 
     static constexpr std::size_t kFieldsSize = 8;
     std::uint8_t* store_fields(std::uint8_t* at) const;
-    static bool unpack_fields_into(Reader& r, UpdateSkillLevel& out);
+    void load_fields(const std::uint8_t* at);
     friend bool operator==(const UpdateSkillLevel&, const UpdateSkillLevel&) = default;
 };
 VORNACLE_DESCRIBE(UpdateSkillLevel, sequence, guid, skill, ranks)
@@ -80,7 +80,7 @@ struct UpdateVital {
 
     static constexpr std::size_t kFieldsSize = 20;
     std::uint8_t* store_fields(std::uint8_t* at) const;
-    static bool unpack_fields_into(Reader& r, UpdateVital& out);
+    void load_fields(const std::uint8_t* at);
     friend bool operator==(const UpdateVital&, const UpdateVital&) = default;
 };
 VORNACLE_DESCRIBE(UpdateVital, sequence, object_guid, vital, ranks, start, xp, current)
@@ -94,7 +94,7 @@ struct UpdateVitalCurrent {
 
     static constexpr std::size_t kFieldsSize = 8;
     std::uint8_t* store_fields(std::uint8_t* at) const;
-    static bool unpack_fields_into(Reader& r, UpdateVitalCurrent& out);
+    void load_fields(const std::uint8_t* at);
     friend bool operator==(const UpdateVitalCurrent&, const UpdateVitalCurrent&) = default;
 };
 VORNACLE_DESCRIBE(UpdateVitalCurrent, sequence, object_guid, vital, current)
@@ -110,14 +110,14 @@ template <>
 inline constexpr auto stat_object_id<UpdateSkillLevel> = &UpdateSkillLevel::guid;
 
 // The fields after `sequence` and the object id take `kFieldsSize` bytes: `store_fields(at)`
-// stores them at `at` and returns where the next value goes, so a whole update is one piece.
-// `unpack_fields_into` reads them into the record where it lives: a stat update is read with
-// no record returned and copied.
+// stores them at `at` and returns where the next value goes, and `load_fields(at)` loads them
+// into the record where it lives, so a whole update is one piece, written or read, and is
+// read with no record returned and copied.
 template <class T>
-concept StatUpdateRecord = requires(const T& u, T& out, std::uint8_t* at, Reader& r) {
+concept StatUpdateRecord = requires(const T& u, T& out, std::uint8_t* at) {
     { u.store_fields(at) } -> std::same_as<std::uint8_t*>;
     T::kFieldsSize;
-    { T::unpack_fields_into(r, out) } -> std::same_as<bool>;
+    out.load_fields(at);
     { u.sequence } -> std::convertible_to<std::uint8_t>;
 };
 
@@ -126,9 +126,11 @@ template <StatUpdateRecord T, StatForm Form>
 struct StatUpdateIn {
     T update;
 
+    // The sequence, and the id of a public update, ahead of the fields.
+    static constexpr std::size_t kHead = Form == StatForm::Public ? 5 : 1;
+
     // One piece: the sequence, the id of a public update, the fields.
     void pack(Writer& w) const {
-        constexpr std::size_t kHead = Form == StatForm::Public ? 5 : 1;
         w.fixed(kHead + T::kFieldsSize, [this](std::uint8_t* at) {
             at = detail::store(at, update.sequence);
             // A public update without an id is a producer error; it goes out as id 0 rather than undefined.
@@ -141,18 +143,19 @@ struct StatUpdateIn {
         return read_in_place<StatUpdateIn>([&](StatUpdateIn& in) { return unpack_into(r, in.update); });
     }
 
-    // Decodes straight into the record where it lives; on failure `out` is valid but
-    // unspecified, and the cursor may have moved.
+    // Decodes straight into the record where it lives, its length checked once; on failure
+    // `out` and the cursor are unchanged.
     static bool unpack_into(Reader& r, T& out) {
-        if (!Codec<std::uint8_t>::unpack_into(r, out.sequence)) return false;
+        const std::uint8_t* at = r.take(kHead + T::kFieldsSize);
+        if (at == nullptr) return false;
+        out.sequence = at[0];
         if constexpr (Form == StatForm::Public) {
-            Guid object_id;
-            if (!Codec<Guid>::unpack_into(r, object_id)) return false;
-            out.*stat_object_id<T> = object_id;
+            out.*stat_object_id<T> = Guid{detail::load<std::uint32_t>(at + 1)};
         } else {
             out.*stat_object_id<T> = std::nullopt;
         }
-        return T::unpack_fields_into(r, out);
+        out.load_fields(at + kHead);
+        return true;
     }
 
     friend bool operator==(const StatUpdateIn&, const StatUpdateIn&) = default;
