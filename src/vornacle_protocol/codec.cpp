@@ -117,12 +117,10 @@ std::uint8_t* store_ascii_string16(std::uint8_t* at, std::size_t offset, std::st
         at = store(at, std::uint16_t{0xFFFF});
         at = store(at, static_cast<std::uint32_t>(n));
     }
-    // ASCII is its own Windows-1252 form: it is copied behind its length as it is checked,
-    // and the padding is one word stored whole, of which only what pads is counted.
+    // ASCII is its own Windows-1252 form: it is copied behind its length as it is checked.
     if (!copy_ascii(at, raw)) return nullptr;
     at += n;
-    store(at, std::uint32_t{0});
-    return at + ((0 - (offset + static_cast<std::size_t>(at - start))) & 3);
+    return pad4(at, offset + static_cast<std::size_t>(at - start));
 }
 
 }  // namespace detail

@@ -356,6 +356,13 @@ VORNACLE_FORCE_INLINE inline std::uint8_t* store(std::uint8_t* at, T value) {
     return at + sizeof(T);
 }
 
+// Pads with zero bytes to a multiple of 4 from the buffer's start, `at` lying `offset` bytes
+// into it; where the next value goes. A zero word is stored whole, of which only what pads
+// is counted, so there must be room for 4 bytes at `at`.
+VORNACLE_FORCE_INLINE inline std::uint8_t* pad4(std::uint8_t* at, std::size_t offset) {
+    return store(at, std::uint32_t{0}) - 4 + ((0 - offset) & 3);
+}
+
 }  // namespace detail
 
 template <Scalar T>
@@ -524,7 +531,7 @@ void write_string16(Writer& w, std::string_view text);
 namespace detail {
 
 // The room a string16 of `n` bytes takes when it is stored at once: the longer length, the
-// bytes, and a padding word stored whole.
+// bytes, and a padding word stored whole (pad4).
 constexpr std::size_t ascii_string16_room(std::size_t n) { return 6 + n + 4; }
 
 // Stores `text` as a string16 at `at`, which lies `offset` bytes into the buffer, in room of

@@ -437,10 +437,8 @@ public:
 
     // Zero bytes until the whole buffer is a multiple of 4 long.
     VORNACLE_FORCE_INLINE bool align4() {
-        // At most three bytes: a zero word is stored whole and only the padding counted.
         room(4);
-        const auto pad = (0 - w_.offset(cur_)) & 3;
-        cur_ = ::vornacle_protocol::detail::store(cur_, std::uint32_t{0}) - 4 + pad;
+        cur_ = ::vornacle_protocol::detail::pad4(cur_, w_.offset(cur_));
         return true;
     }
 

@@ -126,7 +126,7 @@ std::optional<PositionPack> PositionPack::unpack(Reader& r) {
 
 void UpdatePositionData::pack(Writer& w) const {
     // The id and the position: one piece.
-    w.fixed(4 + pack_size(pos), [this](std::uint8_t* at) { store_pack(detail::store(at, guid.value), pos); });
+    w.fixed(4 + pack_size(pos), [this](std::uint8_t* at) { store_pack(Codec<Guid>::store(at, guid), pos); });
 }
 
 bool UpdatePositionData::unpack_into(Reader& r, UpdatePositionData& out) {

@@ -13,6 +13,7 @@
 // A public update is always built with its id.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 
@@ -134,8 +135,9 @@ struct StatUpdateIn {
         w.fixed(kHead + T::kFieldsSize, [this](std::uint8_t* at) {
             at = detail::store(at, update.sequence);
             // A public update without an id is a producer error; it goes out as id 0 rather than undefined.
-            if constexpr (Form == StatForm::Public) at = detail::store(at, (update.*stat_object_id<T>).value_or(Guid{}).value);
-            update.store_fields(at);
+            if constexpr (Form == StatForm::Public) at = Codec<Guid>::store(at, (update.*stat_object_id<T>).value_or(Guid{}));
+            [[maybe_unused]] const std::uint8_t* end = update.store_fields(at);
+            assert(end == at + T::kFieldsSize);  // the size a record states is the size it stores
         });
     }
 
