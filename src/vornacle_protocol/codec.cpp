@@ -21,7 +21,9 @@ std::uint8_t* Writer::claim_beyond_room(std::size_t n) {
 
 void Writer::grow(std::size_t n) {
     assert(depth_ != 0);
-    if (cur_ != nullptr) release();
+    // The room goes with its bytes: if the vector cannot grow below, nothing points at bytes
+    // it already holds, to be handed over a second time.
+    settle();
     if (n <= kBlock) {
         open_block();
         return;
@@ -30,6 +32,13 @@ void Writer::grow(std::size_t n) {
     out_.resize(base_ + n);
     cur_ = begin_ = out_.data() + base_;
     end_ = begin_ + n;
+}
+
+void Writer::abandon() noexcept {
+    if (--depth_ != 0) return;
+    cur_ = end_ = begin_ = nullptr;
+    // Shrinking never allocates.
+    if (out_.size() > start_) out_.resize(start_);
 }
 
 void Writer::release() {
@@ -130,6 +139,7 @@ void write_string16(Writer& w, std::string_view text) {
     std::uint8_t* at = w.claim_room(detail::ascii_string16_room(text.size())).at;
     if (std::uint8_t* next = detail::store_ascii_string16(at, w.offset(at), text)) {
         w.commit(next);
+        scope.close();
         return;
     }
     // Otherwise encode straight into the buffer behind a short length, widened afterwards
@@ -149,6 +159,7 @@ void write_string16(Writer& w, std::string_view text) {
         w.patch_u32(start + 2, static_cast<std::uint32_t>(encoded));
     }
     w.align4();
+    scope.close();
 }
 
 void write_string32(Writer& w, std::string_view text) {

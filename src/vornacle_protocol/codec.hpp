@@ -16,9 +16,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -184,12 +186,19 @@ private:
 // record costs no zero-filling of the vector ahead of its bytes; a piece larger than the
 // block is stored in the vector itself. Between records, and after `buffer()`, the vector
 // holds exactly the bytes written so far, so a caller may read it while the writer lives.
+//
+// When memory runs out, std::bad_alloc reaches the caller and the vector holds what it held
+// before the outermost record: the record's end hands its bytes over on its normal path, and
+// on the way out of a failed one only the room is dropped and the vector trimmed, which
+// allocates nothing.
 class Writer {
 public:
     explicit Writer(Bytes& out) : out_(out) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
-    ~Writer() { settle(); }
+    // Holds nothing to hand over: there is room only inside a record, and a record's scope
+    // ends before its writer.
+    ~Writer() { assert(depth_ == 0 && cur_ == nullptr); }
 
     // The vector, holding exactly the bytes written; appending to it directly is allowed.
     Bytes& buffer() {
@@ -214,6 +223,7 @@ public:
     void write(const T& value) {
         RecordScope scope(*this);
         Codec<T>::pack(*this, value);
+        scope.close();
     }
 
     // A record that writes itself but does not read on its own (a payload that reads with
@@ -223,6 +233,7 @@ public:
     void write(const T& value) {
         RecordScope scope(*this);
         value.pack(*this);
+        scope.close();
     }
 
     void bytes(std::span<const std::uint8_t> data) {
@@ -249,23 +260,36 @@ public:
         std::memcpy(at, &value, 4);
     }
 
-    // Marks a record: room claimed ahead stays claimed inside it, and when the outermost
-    // one ends the written bytes go to the vector.
+    // Marks a record: room claimed ahead stays claimed inside it. `close` ends it, and when
+    // the outermost one closes the written bytes go to the vector. A scope left without
+    // closing (an exception on its way out) drops the outermost record whole.
     class RecordScope {
     public:
         VORNACLE_FORCE_INLINE explicit RecordScope(Writer& writer) : w_(writer) {
             // The outermost record starts in the block: most fit in it, so they claim no
             // room of the vector and call nothing to get it.
-            if (w_.depth_++ == 0 && w_.cur_ == nullptr) w_.open_block();
+            if (w_.depth_++ == 0) {
+                w_.start_ = w_.out_.size();
+                w_.open_block();
+            }
+        }
+        // The record's normal end. When handing its bytes over fails, the scope is still
+        // open, so its destructor drops the record.
+        VORNACLE_FORCE_INLINE void close() {
+            if (w_.depth_ == 1) w_.settle();
+            --w_.depth_;
+            closed_ = true;
         }
         VORNACLE_FORCE_INLINE ~RecordScope() {
-            if (--w_.depth_ == 0) w_.settle();
+            assert(closed_ || std::uncaught_exceptions() > 0);
+            if (!closed_) w_.abandon();
         }
         RecordScope(const RecordScope&) = delete;
         RecordScope& operator=(const RecordScope&) = delete;
 
     private:
         Writer& w_;
+        bool closed_ = false;
     };
 
     // Room claimed at the cursor and not yet written: the next byte to write and the end.
@@ -277,7 +301,8 @@ public:
     // For a caller that stores many small pieces with a cursor of its own (kept in
     // registers, where the writer's would be reloaded after each byte stored): room for at
     // least `n` bytes at the cursor. The caller holds a RecordScope while it stores into the
-    // room, and hands back with `commit` where it stopped before anything else writes.
+    // room, and hands back with `commit` where it stopped before anything else writes or the
+    // scope closes.
     VORNACLE_FORCE_INLINE Room claim_room(std::size_t n) {
         if (static_cast<std::size_t>(end_ - cur_) < n) [[unlikely]]
             grow(n);
@@ -308,6 +333,9 @@ private:
     // and the cursor and end point into the writer's block, or for a piece larger than it,
     // into `n` bytes the vector grows by.
     void grow(std::size_t n);
+    // A scope left without closing: the outermost drops the room and trims the vector to
+    // what it held before the record. Allocates nothing.
+    void abandon() noexcept;
     // Room in the block, after the bytes the vector holds.
     VORNACLE_FORCE_INLINE void open_block() {
         base_ = out_.size();
@@ -334,6 +362,7 @@ private:
     std::uint8_t* begin_ = nullptr;
     std::uint8_t* end_ = nullptr;
     std::size_t base_ = 0;
+    std::size_t start_ = 0;  // the vector's size when the outermost record began
     int depth_ = 0;
     std::array<std::uint8_t, kBlock> block_;
 };

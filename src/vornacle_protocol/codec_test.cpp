@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_common/testing/heap_refusal.hpp"
+
 namespace vornacle_protocol {
 namespace {
 
 using vornacle_common::WorldPosition;
+using vornacle_common::testing::HeapRefusal;
 
 TEST(ProtocolCodec, ScalarsAndPositionsAreLittleEndianAndAtomic) {
     Bytes out;
@@ -335,6 +338,78 @@ TEST(ProtocolCodec, WriterFillsTheRoomACallerReservedBeforeGrowing) {
     EXPECT_EQ(out.data(), storage);
     w.write(Words{100});
     EXPECT_EQ(out.size(), 460u);
+}
+
+// Each place a record's bytes reach the vector: its end, the block handed on when it fills,
+// and a piece larger than the block after the block was handed on. When the vector cannot
+// grow there, std::bad_alloc reaches the caller and the vector holds what it held before
+// the record, no byte of it twice; the writer then writes the record as if nothing had
+// happened.
+TEST(ProtocolCodec, AWriteThatCannotAllocateLeavesTheVectorAsItWas) {
+    struct Words {
+        std::size_t n = 0;
+        std::size_t text = 0;  // ASCII characters of a string16 after the words
+        void pack(Writer& w) const {
+            for (std::size_t i = 0; i < n; ++i) w.scalar(static_cast<std::uint32_t>(0xAAAAAAAA + 0x11111111 * (i % 3)));
+            if (text != 0) write_string16(w, std::string(text, 'x'));
+        }
+    };
+    struct Case {
+        const char* what;
+        Bytes before;
+        std::size_t reserved;
+        Words record;
+        std::size_t allowed;  // allocations that succeed before the refused one
+    };
+    const Case cases[] = {
+        {"the record's end", {}, 0, {3, 0}, 0},
+        {"a piece beyond the block, the block handed on", {}, 16, {3, 2000}, 0},
+        {"the block handed on, then the record's end", {0x77}, 0, {200, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes expected = c.before;
+        {
+            Writer w(expected);
+            w.write(c.record);
+        }
+        Bytes out = c.before;
+        out.reserve(c.reserved);
+        Writer w(out);
+        bool refused = false;
+        {
+            HeapRefusal refusal(c.allowed);
+            try {
+                w.write(c.record);
+            } catch (const std::bad_alloc&) {
+                refused = true;
+            }
+        }
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(out, c.before);
+        EXPECT_EQ(w.size(), c.before.size());
+        w.write(c.record);
+        EXPECT_EQ(out, expected);
+    }
+}
+
+// A text that must be encoded goes through the vector itself, in the middle of its record.
+TEST(ProtocolCodec, AnEncodedTextThatCannotAllocateLeavesTheVectorAsItWas) {
+    struct Named {
+        void pack(Writer& w) const {
+            w.scalar(std::uint32_t{0x01020304});
+            write_string16(w, "caf\u00E9");
+        }
+    };
+    Bytes out{0x77};
+    Writer w(out);
+    {
+        HeapRefusal refusal;
+        EXPECT_THROW(w.write(Named{}), std::bad_alloc);
+    }
+    EXPECT_EQ(out, Bytes{0x77});
+    w.write(Named{});
+    EXPECT_EQ(out, (Bytes{0x77, 4, 3, 2, 1, 4, 0, 'c', 'a', 'f', 0xE9, 0}));
 }
 
 }  // namespace

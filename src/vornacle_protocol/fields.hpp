@@ -405,8 +405,15 @@ public:
     VORNACLE_FORCE_INLINE explicit FieldWriter(Writer& w) : w_(w), scope_(w) { take(0); }
     FieldWriter(const FieldWriter&) = delete;
     FieldWriter& operator=(const FieldWriter&) = delete;
-    // Before the record scope ends and hands the bytes to the vector.
-    VORNACLE_FORCE_INLINE ~FieldWriter() { w_.commit(cur_); }
+    // Left without `close` (a store threw), the list is dropped with its record: the cursor
+    // is never handed back, so nothing half-written counts as written.
+    ~FieldWriter() = default;
+
+    // The list's normal end: the cursor handed back, and the record closed.
+    VORNACLE_FORCE_INLINE void close() {
+        w_.commit(cur_);
+        scope_.close();
+    }
 
     template <class Enc, class T>
     VORNACLE_FORCE_INLINE bool operator()(const Enc& enc, const T& field) {
@@ -597,6 +604,7 @@ template <class T>
 void write_fields(Writer& w, const T& record) {
     FieldWriter io(w);
     T::fields(io, record);
+    io.close();
 }
 
 // A record whose field list reads every member, each unconditionally or under its condition,

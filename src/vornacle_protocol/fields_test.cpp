@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vornacle_common/testing/heap_refusal.hpp"
 #include "vornacle_protocol/record.hpp"  // the two record forms live side by side
 
 namespace vornacle_protocol {
@@ -256,6 +257,40 @@ TEST(ProtocolFields, ListRunnerWritesWhatTheWriterWritesFieldByField) {
                 }
             }
         }
+    }
+}
+
+// A store that throws halfway through a list, run on its own or inside a record: the
+// fields before it were stored through the list's own cursor, and none of them counts as
+// written. The writer is as it was before the list, and writes it whole afterwards.
+TEST(ProtocolFields, AListThatCannotAllocateLeavesTheWriterAsItWas) {
+    struct InRecord {
+        const Sample* sample;
+        void pack(Writer& w) const { write_fields(w, *sample); }
+    };
+    Sample s;
+    s.flags = 1;
+    s.narrow = 7;
+    s.name = "caf\u00E9";  // encoded through the vector, which must grow
+    for (bool in_record : {false, true}) {
+        SCOPED_TRACE(in_record ? "inside a record" : "on its own");
+        const auto write = [&](Writer& w) {
+            if (in_record) {
+                w.write(InRecord{&s});
+            } else {
+                write_fields(w, s);
+            }
+        };
+        Bytes out{0x77};
+        Writer w(out);
+        {
+            HeapRefusal refusal;
+            EXPECT_THROW(write(w), std::bad_alloc);
+        }
+        EXPECT_EQ(out, Bytes{0x77});
+        EXPECT_EQ(w.size(), 1u);
+        write(w);
+        EXPECT_EQ(out, bytes_of({0x77, 1, 0, 0, 0, 7, 0, 4, 0, 'c', 'a', 'f', 0xE9, 0, 0, 0, 0}));
     }
 }
 

@@ -66,23 +66,30 @@ std::uint32_t EntityManager::next_live(std::uint32_t slot) const {
 }
 
 void EntityManager::insert(Entity&& entity) {
+    static_assert(std::is_nothrow_move_assignable_v<Entity> && std::is_nothrow_move_constructible_v<Entity>);
     const Guid guid = entity.guid;
+    const Links links = Links::of(entity);
     if (const std::uint32_t known = find_slot(guid); known != kNoSlot) {
-        *slot_at(known).entity = std::move(entity);
-        relink(known, guid);
+        // A replace: the new links are listed before the old ones go, so a failure leaves the
+        // old entity under its old links; the rest cannot fail.
+        Slot& s = slot_at(known);
+        if (links != s.links) {
+            link(guid, links);
+            unlink(guid, s.links);
+            s.links = links;
+        }
+        *s.entity = std::move(entity);
         return;
     }
     // Indexed and linked first, and undone when either cannot allocate; the entity moves in
     // last, which cannot fail.
     const std::uint32_t slot = take_free_slot();
-    const Links links = Links::of(entity);
     bool indexed = false;
     try {
         index_.try_emplace(guid, slot);
         indexed = true;
         link(guid, links);
     } catch (...) {
-        unlink(guid, links);
         if (indexed) index_.erase(guid);
         release_slot(slot);
         throw;
@@ -105,7 +112,7 @@ std::optional<Entity> EntityManager::remove(Guid guid) {
     return removed;
 }
 
-void EntityManager::relink(std::uint32_t slot, Guid key) {
+void EntityManager::relink(std::uint32_t slot, Guid key) noexcept {
     // Removed while a handle to it was held: nothing to index.
     if (!slot_used(slot)) return;
     Slot& s = slot_at(slot);
@@ -123,7 +130,12 @@ void EntityManager::relink(std::uint32_t slot, Guid key) {
     if (guid == key && now == s.links) return;
     unlink(key, s.links);
     s.links = now;
-    link(guid, s.links);
+    try {
+        link(guid, s.links);
+    } catch (const std::bad_alloc&) {
+        children_.clear();
+        children_stale_ = true;
+    }
 }
 
 namespace {
@@ -139,12 +151,27 @@ std::array<std::optional<Guid>, 3> distinct_holders(std::optional<Guid> containe
 }  // namespace
 
 void EntityManager::link(Guid child, const Links& links) {
-    for (const auto& holder : distinct_holders(links.container, links.wielder, links.parent)) {
-        if (holder) children_[*holder].push_back(child);
+    if (children_stale_) return;
+    const auto holders = distinct_holders(links.container, links.wielder, links.parent);
+    std::size_t listed = 0;
+    try {
+        for (; listed < holders.size(); ++listed) {
+            if (holders[listed]) children_[*holders[listed]].push_back(child);
+        }
+    } catch (...) {
+        // The holder that failed may have been made, empty, for the child.
+        const auto failed = children_.find(*holders[listed]);
+        if (failed != children_.end() && failed->second.empty()) children_.erase(failed);
+        // A replace may list the child under a holder it is already under; either entry is
+        // the same guid, so taking one out undoes the push.
+        const auto undone = [&](std::size_t i) { return i < listed ? holders[i] : std::nullopt; };
+        unlink(child, {undone(0), undone(1), undone(2)});
+        throw;
     }
 }
 
-void EntityManager::unlink(Guid child, const Links& links) {
+void EntityManager::unlink(Guid child, const Links& links) noexcept {
+    if (children_stale_) return;
     for (const auto& holder : distinct_holders(links.container, links.wielder, links.parent)) {
         if (!holder) continue;
         auto it = children_.find(*holder);
@@ -158,24 +185,39 @@ void EntityManager::unlink(Guid child, const Links& links) {
     }
 }
 
-std::span<const Guid> EntityManager::children_of(Guid holder) const {
-    auto it = children_.find(holder);
-    if (it == children_.end()) return {};
-    return it->second;
-}
-
-bool EntityManager::children_index_consistent() const {
-    std::unordered_map<Guid, std::vector<Guid>> walked;
+EntityManager::ChildrenIndex EntityManager::walk_children() const {
+    ChildrenIndex walked;
     for (const auto& [guid, entity] : *this) {
         const Links links = Links::of(entity);
         for (const auto& holder : distinct_holders(links.container, links.wielder, links.parent)) {
             if (holder) walked[*holder].push_back(guid);
         }
     }
-    if (walked.size() != children_.size()) return false;
+    return walked;
+}
+
+const EntityManager::ChildrenIndex& EntityManager::children() const {
+    if (children_stale_) {
+        children_ = walk_children();
+        children_stale_ = false;
+    }
+    return children_;
+}
+
+std::span<const Guid> EntityManager::children_of(Guid holder) const {
+    const auto& children = this->children();
+    auto it = children.find(holder);
+    if (it == children.end()) return {};
+    return it->second;
+}
+
+bool EntityManager::children_index_consistent() const {
+    ChildrenIndex walked = walk_children();
+    const ChildrenIndex& index = this->children();
+    if (walked.size() != index.size()) return false;
     for (auto& [holder, children] : walked) {
-        auto it = children_.find(holder);
-        if (it == children_.end()) return false;
+        auto it = index.find(holder);
+        if (it == index.end()) return false;
         std::vector<Guid> indexed = it->second;
         std::ranges::sort(indexed);
         std::ranges::sort(children);

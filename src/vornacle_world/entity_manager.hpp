@@ -35,8 +35,10 @@ namespace vornacle_world {
 // the index, and the guid table, up to date when it is dropped, so no write can leave them
 // stale.
 //
-// An insert that cannot allocate throws and leaves the manager as it was; a moved-from
-// manager is empty.
+// An insert that cannot allocate throws and leaves the manager as it was, whether it adds an
+// entity or replaces one; a moved-from manager is empty. A dropped handle cannot report a
+// failure, so when the index cannot take its entity's new links it is set aside and built
+// again from the entities when next read, where a failure can reach the caller.
 class EntityManager {
 public:
     // Write access to one entity (or none). Dropping it re-reads the entity's container,
@@ -187,15 +189,27 @@ private:
     void release_slot(std::uint32_t slot);
 
     // Brings the guid table, the slot's recorded links and the children index in line with
-    // the entity a handle made for `key` wrote.
-    void relink(std::uint32_t slot, Guid key);
+    // the entity a handle made for `key` wrote. Throws nothing: an index that cannot take the
+    // new links is set aside (`children_stale_`).
+    void relink(std::uint32_t slot, Guid key) noexcept;
+    // Lists the child under each holder its links name; throws with nothing listed.
     void link(Guid child, const Links& links);
-    void unlink(Guid child, const Links& links);
+    // Allocates nothing.
+    void unlink(Guid child, const Links& links) noexcept;
+    // For every holder, the entities that name it.
+    using ChildrenIndex = std::unordered_map<Guid, std::vector<Guid>>;
+    // The children index, built again from the entities if it was set aside.
+    const ChildrenIndex& children() const;
+    // The index as a walk over every entity finds it.
+    ChildrenIndex walk_children() const;
 
     std::vector<Page> pages_;
     std::vector<std::uint32_t> open_pages_;  // pages that may have a free slot, the last tried first
     vornacle_common::FlatHashMap<Guid, std::uint32_t> index_;  // guid -> slot
-    std::unordered_map<Guid, std::vector<Guid>> children_;
+    // Kept current by every write, but for one case: a handle dropped without memory for the
+    // index, which empties it and marks it stale until `children` builds it again.
+    mutable ChildrenIndex children_;
+    mutable bool children_stale_ = false;
 };
 
 }  // namespace vornacle_world

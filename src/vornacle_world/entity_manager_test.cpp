@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -142,6 +143,93 @@ TEST(WorldEntityManager, AnInsertThatCannotAllocateLeavesTheManagerAsItWas) {
         EXPECT_EQ(entities.get(entity.guid)->guid, entity.guid) << c.what;
         EXPECT_TRUE(entities.children_index_consistent()) << c.what;
     }
+}
+
+// A replace that cannot allocate, wherever it is refused: the entity it replaced stays,
+// listed under its old holders and no others. Holders are kept, added and dropped, under
+// lists that must grow or be made.
+TEST(WorldEntityManager, AReplaceThatCannotAllocateLeavesTheManagerAsItWas) {
+    constexpr Guid kItem{100};
+    constexpr Guid kSibling{101};
+    struct Holders {
+        std::optional<Guid> container = {}, wielder = {}, parent = {};
+    };
+    const auto with = [](Guid guid, const Holders& h) {
+        Entity e = named(guid);
+        if (h.container) e.set_container_id(*h.container);
+        if (h.wielder) e.set_wielder_id(*h.wielder);
+        e.parent_id = h.parent;
+        return e;
+    };
+    struct Case {
+        const char* what;
+        Holders before, after;
+    };
+    const Case cases[] = {
+        {"to another container, with a wielder and a parent", {Guid{7}}, {Guid{8}, Guid{9}, Guid{10}}},
+        {"the container kept, the wielder changed", {Guid{7}, Guid{9}}, {Guid{7}, Guid{11}, Guid{8}}},
+        {"every holder the same one", {Guid{7}}, {Guid{8}, Guid{8}, Guid{8}}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t allowed = 0;; ++allowed) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << allowed << " allocations allowed");
+            EntityManager entities;
+            entities.insert(with(kItem, c.before));
+            entities.insert(with(kSibling, {Guid{8}}));  // a list the item joins, full
+            const std::vector<Guid> walk = walked(entities);
+            Entity replacement = with(kItem, c.after);
+            bool refused = false;
+            {
+                HeapRefusal refusal(allowed);
+                try {
+                    entities.insert(std::move(replacement));
+                } catch (const std::bad_alloc&) {
+                    refused = true;
+                }
+            }
+            ASSERT_TRUE(entities.children_index_consistent());
+            EXPECT_EQ(walked(entities), walk);
+            const Entity& now = *entities.get(kItem);
+            ASSERT_NE(now.properties.iids.get(PropertyInstanceId::Container), nullptr);
+            const Guid container = *now.properties.iids.get(PropertyInstanceId::Container);
+            if (refused) {
+                EXPECT_EQ(container, *c.before.container);
+                EXPECT_EQ(now.parent_id, c.before.parent);
+                continue;
+            }
+            EXPECT_EQ(container, *c.after.container);
+            EXPECT_EQ(now.parent_id, c.after.parent);
+            break;
+        }
+    }
+}
+
+// A handle cannot report a failure when it is dropped: without memory for the index, the
+// index is set aside and built again when next read, and the write stands.
+TEST(WorldEntityManager, AHandleDroppedWithoutMemoryLeavesTheIndexRight) {
+    constexpr Guid kChest{7};
+    constexpr Guid kBag{8};
+    constexpr Guid kItem{100};
+    EntityManager entities;
+    Entity item = named(kItem);
+    item.set_container_id(kChest);
+    entities.insert(std::move(item));
+    std::optional<EntityManager::Handle> handle(entities.get_mut(kItem));
+    (*handle)->set_container_id(kBag);
+    {
+        HeapRefusal refusal;
+        handle.reset();
+    }
+    // A write while the index is set aside is found when it is built again.
+    Entity coin = named(Guid{101});
+    coin.set_container_id(kChest);
+    entities.insert(std::move(coin));
+
+    EXPECT_EQ(std::vector<Guid>(entities.children_of(kChest).begin(), entities.children_of(kChest).end()),
+              std::vector<Guid>{Guid{101}});
+    EXPECT_EQ(std::vector<Guid>(entities.children_of(kBag).begin(), entities.children_of(kBag).end()),
+              std::vector<Guid>{kItem});
+    EXPECT_TRUE(entities.children_index_consistent());
 }
 
 TEST(WorldEntityManager, AMovedFromManagerIsEmptyAndTakesNewEntities) {

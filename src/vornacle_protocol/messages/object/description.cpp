@@ -43,6 +43,7 @@ void ObjectDescriptionData::pack(Writer& w) const {
     {
         FieldWriter io(w);
         physics_fields(io, *this);
+        io.close();
     }
     public_weenie_desc.pack_fields(w);
 }

@@ -98,6 +98,7 @@ void IdentifyObjectResponseEventData::pack(Writer& w) const {
         write_hashed_table(w, p.dids.map(), 8, [](Writer& out, Guid v) { out.scalar(v.value); });
     FieldWriter io(w);
     section_fields(io, *this);
+    io.close();
 }
 
 std::optional<IdentifyObjectResponseEventData> IdentifyObjectResponseEventData::unpack(Reader& r) {

@@ -46,6 +46,7 @@ template <class V>
 void UpdateProperty<V>::pack(Writer& w, PropertyForm form) const {
     FieldWriter io(w);
     update_fields(io, *this, form);
+    io.close();
 }
 
 template <class V>

@@ -118,6 +118,7 @@ std::optional<HouseRestrictionsData> HouseRestrictionsData::unpack(Reader& r) {
 void PublicWeenieDescription::pack_fields(Writer& w) const {
     FieldWriter io(w);
     weenie_fields(io, *this);
+    io.close();
 }
 
 bool PublicWeenieDescription::unpack_fields_into(Reader& r, Guid guid, PublicWeenieDescription& out) {
