@@ -34,8 +34,21 @@ void Writer::grow(std::size_t n) {
     end_ = begin_ + n;
 }
 
+void Writer::finish() {
+    try {
+        release();
+    } catch (...) {
+        drop();
+        throw;
+    }
+    cur_ = end_ = begin_ = nullptr;
+}
+
 void Writer::abandon() noexcept {
-    if (--depth_ != 0) return;
+    if (--depth_ == 0) drop();
+}
+
+void Writer::drop() noexcept {
     cur_ = end_ = begin_ = nullptr;
     // Shrinking never allocates.
     if (out_.size() > start_) out_.resize(start_);

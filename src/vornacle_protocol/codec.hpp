@@ -273,12 +273,11 @@ public:
                 w_.open_block();
             }
         }
-        // The record's normal end. When handing its bytes over fails, the scope is still
-        // open, so its destructor drops the record.
+        // The record's normal end: the outermost hands its bytes to the vector, and drops
+        // them when it cannot.
         VORNACLE_FORCE_INLINE void close() {
-            if (w_.depth_ == 1) w_.settle();
-            --w_.depth_;
             closed_ = true;
+            if (--w_.depth_ == 0 && w_.cur_ != nullptr) w_.finish();
         }
         VORNACLE_FORCE_INLINE ~RecordScope() {
             assert(closed_ || std::uncaught_exceptions() > 0);
@@ -333,9 +332,14 @@ private:
     // and the cursor and end point into the writer's block, or for a piece larger than it,
     // into `n` bytes the vector grows by.
     void grow(std::size_t n);
-    // A scope left without closing: the outermost drops the room and trims the vector to
-    // what it held before the record. Allocates nothing.
+    // The outermost record's end: its bytes into the vector, or when that cannot allocate,
+    // the record dropped and std::bad_alloc passed on.
+    void finish();
+    // A scope left without closing: the outermost drops its record.
     void abandon() noexcept;
+    // Drops the room and trims the vector to what it held before the outermost record.
+    // Allocates nothing.
+    void drop() noexcept;
     // Room in the block, after the bytes the vector holds.
     VORNACLE_FORCE_INLINE void open_block() {
         base_ = out_.size();
