@@ -413,8 +413,7 @@ bool parse(const Bytes& b, Kinds& kinds, std::size_t& kind) {
     });
 }
 
-// Stores at a pointer, with no check: the caller has made room for the message, and for
-// the three bytes a last alignment may store beyond it.
+// Stores at a pointer, with no check, into bytes the caller has sized exactly and zeroed.
 struct Out {
     std::uint8_t* p;
     std::uint8_t* begin;
@@ -423,13 +422,8 @@ struct Out {
         std::memcpy(p, &v, sizeof(T));
         p += sizeof(T);
     }
-    // Zeros up to the next multiple of 4 from the start: a whole zero word stored, the
-    // cursor moved by the padding alone.
-    void align() {
-        const std::uint32_t zero = 0;
-        std::memcpy(p, &zero, 4);
-        p += (0 - (p - begin)) & 3;
-    }
+    // Up to the next multiple of 4 from the start; the padding is zero already.
+    void align() { p += (0 - (p - begin)) & 3; }
     void text(const std::string& s) {
         put(static_cast<std::uint16_t>(s.size()));
         std::memcpy(p, s.data(), s.size());
@@ -446,68 +440,80 @@ struct Out {
     }
 };
 
-// The most bytes `v` takes, with the slack of a last alignment.
-std::size_t bound(const Object& v) { return 128 + v.name.size(); }
-std::size_t bound(const Position&) { return 64; }
-std::size_t bound(const Speech& v) { return 32 + v.message.size() + v.sender_name.size(); }
-std::size_t bound(const Vital&) { return 16; }
-std::size_t bound(const Description& v) {
-    return 64 + 8 * (v.ints.size() + v.inventory.size()) + 4 * v.spell_bars.front().size();
+// Counts the bytes Out would store.
+struct Size {
+    std::size_t n = 0;
+    template <class T>
+    void put(T) {
+        n += sizeof(T);
+    }
+    void align() { n = (n + 3) & ~std::size_t{3}; }
+    void text(const std::string& s) {
+        n += 2 + s.size();
+        align();
+    }
+    void packed(std::uint32_t v) { n += v > 0x7FFF ? 4 : 2; }
+};
+
+// The record `v` in wire order, into an Out or a Size.
+template <class O, class T>
+void store(O& o, const T& v) {
+    if constexpr (std::is_same_v<T, Object>) {
+        o.put(std::uint32_t{0xF745});
+        o.put(v.guid), o.put(v.model), o.put(v.physics_flags), o.put(v.physics_state);
+        for (float f : v.pos) o.put(f);
+        for (float f : v.velocity) o.put(f);
+        for (auto s : v.sequences) o.put(s);
+        o.align();
+        o.put(v.weenie_flags);
+        o.text(v.name);
+        o.packed(v.wcid);
+        o.packed(v.icon - kIconIdBase);
+        o.put(v.item_type), o.put(v.desc_flags);
+        o.align();
+    } else if constexpr (std::is_same_v<T, Position>) {
+        o.put(std::uint32_t{0xF748});
+        o.put(v.guid), o.put(v.flags), o.put(v.cell);
+        for (float f : v.frame) o.put(f);
+        for (auto s : v.sequences) o.put(s);
+    } else if constexpr (std::is_same_v<T, Speech>) {
+        o.put(std::uint32_t{0x2BB});
+        o.text(v.message);
+        o.text(v.sender_name);
+        o.put(v.sender), o.put(v.type);
+    } else if constexpr (std::is_same_v<T, Vital>) {
+        o.put(std::uint32_t{0x2E9});
+        o.put(v.sequence), o.put(v.vital), o.put(v.current);
+    } else {
+        o.put(std::uint32_t{0xF7B0});
+        o.put(v.target), o.put(v.sequence), o.put(std::uint32_t{0x13});
+        o.put(v.property_flags), o.put(v.wee_type);
+        o.put(static_cast<std::uint16_t>(v.ints.size())), o.put(v.buckets);
+        for (const auto& [k, x] : v.ints) o.put(k), o.put(x);
+        o.put(v.vector_flags), o.put(v.health), o.put(v.option_flags), o.put(v.options1);
+        o.put(static_cast<std::uint32_t>(v.spell_bars.front().size()));
+        for (std::uint32_t spell : v.spell_bars.front()) o.put(spell);
+        o.put(v.filters), o.put(v.options2);
+        o.put(static_cast<std::uint32_t>(v.inventory.size()));
+        for (const auto& [g, t] : v.inventory) o.put(g), o.put(t);
+        o.put(v.equipped);
+    }
 }
 
-// Appends `m` to `bytes`. A vector grows only by bytes it zeroes first, so the message is
-// stored into a block on the stack, never zeroed, and appended to the vector at once; the
-// vector keeps its capacity from message to message. That is the writer's own policy.
+// Appends `m` to `bytes`: sized exactly, then stored straight into the vector. A vector
+// grows only by bytes it zeroes, so the message's bytes are zeroed once (an upper bound is
+// not); the vector keeps its capacity from message to message, as the writer's does.
 void encode(const Message& m, Bytes& bytes) {
-    std::uint8_t block[1024];
-    Out o{block, block};
     std::visit(
-        [&o](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if (bound(v) > sizeof block) std::abort();  // larger than any message of the stream
-            if constexpr (std::is_same_v<T, Object>) {
-                o.put(std::uint32_t{0xF745});
-                o.put(v.guid), o.put(v.model), o.put(v.physics_flags), o.put(v.physics_state);
-                for (float f : v.pos) o.put(f);
-                for (float f : v.velocity) o.put(f);
-                for (auto s : v.sequences) o.put(s);
-                o.align();
-                o.put(v.weenie_flags);
-                o.text(v.name);
-                o.packed(v.wcid);
-                o.packed(v.icon - kIconIdBase);
-                o.put(v.item_type), o.put(v.desc_flags);
-                o.align();
-            } else if constexpr (std::is_same_v<T, Position>) {
-                o.put(std::uint32_t{0xF748});
-                o.put(v.guid), o.put(v.flags), o.put(v.cell);
-                for (float f : v.frame) o.put(f);
-                for (auto s : v.sequences) o.put(s);
-            } else if constexpr (std::is_same_v<T, Speech>) {
-                o.put(std::uint32_t{0x2BB});
-                o.text(v.message);
-                o.text(v.sender_name);
-                o.put(v.sender), o.put(v.type);
-            } else if constexpr (std::is_same_v<T, Vital>) {
-                o.put(std::uint32_t{0x2E9});
-                o.put(v.sequence), o.put(v.vital), o.put(v.current);
-            } else {
-                o.put(std::uint32_t{0xF7B0});
-                o.put(v.target), o.put(v.sequence), o.put(std::uint32_t{0x13});
-                o.put(v.property_flags), o.put(v.wee_type);
-                o.put(static_cast<std::uint16_t>(v.ints.size())), o.put(v.buckets);
-                for (const auto& [k, x] : v.ints) o.put(k), o.put(x);
-                o.put(v.vector_flags), o.put(v.health), o.put(v.option_flags), o.put(v.options1);
-                o.put(static_cast<std::uint32_t>(v.spell_bars.front().size()));
-                for (std::uint32_t spell : v.spell_bars.front()) o.put(spell);
-                o.put(v.filters), o.put(v.options2);
-                o.put(static_cast<std::uint32_t>(v.inventory.size()));
-                for (const auto& [g, t] : v.inventory) o.put(g), o.put(t);
-                o.put(v.equipped);
-            }
+        [&bytes](const auto& v) {
+            Size size;
+            store(size, v);
+            const std::size_t at = bytes.size();
+            bytes.resize(at + size.n);
+            Out o{bytes.data() + at, bytes.data()};
+            store(o, v);
         },
         m);
-    bytes.insert(bytes.end(), block, o.p);
 }
 
 }  // namespace minimal
