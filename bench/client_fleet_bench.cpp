@@ -2,7 +2,8 @@
 // runtime keeps, how many received messages the fleet handles per second and how many
 // front-end commands it turns into sent packets per second, one task per runtime. Beside
 // them, the floors on the same bytes: the messages decoded alone (copied into the vector
-// the runtime takes, then decoded), and the commands' actions sent straight through each
+// the runtime takes, then decoded as a runtime decodes: into the message and scratch each
+// runtime keeps), and the commands' actions sent straight through each
 // runtime's session, without the runtime.
 #include <cstdint>
 #include <cstdlib>
@@ -91,21 +92,31 @@ void BM_BuildFleet(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildFleet)->Unit(benchmark::kMillisecond);
 
-// Baseline: the fleet's bytes decoded alone.
+// Baseline: the fleet's bytes decoded alone, each runtime's into a message and scratch of
+// its own.
 void BM_FleetDecodeOnly(benchmark::State& state) {
     const std::vector<Bytes> payloads = round_payloads();
+    struct Kept {
+        GameMessage message;
+        GameMessage::Scratch scratch;
+    };
+    std::vector<Kept> kept(kFleetSize);
+    std::size_t failures = 0;
+    const std::size_t allocations_before = bench::allocations.load();
     for (auto _ : state) {
-        for (std::size_t r = 0; r < kFleetSize; ++r) {
+        for (Kept& k : kept) {
             for (const Bytes& bytes : payloads) {
                 std::vector<std::uint8_t> payload(bytes.begin(), bytes.end());
                 Reader reader(payload);
-                auto m = GameMessage::unpack(reader);
-                benchmark::DoNotOptimize(m);
+                if (!GameMessage::unpack_into(reader, k.message, &k.scratch)) ++failures;
+                benchmark::DoNotOptimize(k.message);
             }
         }
     }
-    state.counters["messages/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * kFleetSize * payloads.size()), benchmark::Counter::kIsRate);
+    if (failures != 0) state.SkipWithError("a payload did not decode");
+    const auto messages = static_cast<double>(state.iterations() * kFleetSize * payloads.size());
+    state.counters["messages/s"] = benchmark::Counter(messages, benchmark::Counter::kIsRate);
+    state.counters["allocs/msg"] = static_cast<double>(bench::allocations.load() - allocations_before) / messages;
 }
 BENCHMARK(BM_FleetDecodeOnly)->Unit(benchmark::kMillisecond);
 

@@ -8,15 +8,17 @@
 // One iteration is one message, so the reported time is the cost per message. The same
 // traffic into 1,000 and into 100,000 objects shows what the world's size costs; traffic
 // that churns through 10,000 objects of the large world shows what cold memory costs.
+// Each benchmark has a scene of its own, so that no figure depends on what ran before it, and
+// the baselines decode as the runtime does: into one kept message, with a scratch.
 //
 // Apart from the stream, objects the world does not know yet are created one by one, with
 // the allocations and heap each costs, beside a plain map that keeps what a create says.
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -152,7 +154,8 @@ std::unique_ptr<ClientRuntime> runtime_in_world() {
 
 // A runtime in the world with the player placed and `objects` objects known, and the
 // payloads of one pass over `active` of them in both variants (so that every message
-// changes what it names), with their decoded messages.
+// changes what it names), with their decoded messages. `next` is the payload the scene's
+// benchmark takes next: each run of it carries on the stream where the last one stopped.
 struct Scene {
     std::unique_ptr<ClientRuntime> held = runtime_in_world();
     ClientRuntime& runtime = *held;
@@ -160,6 +163,7 @@ struct Scene {
     std::vector<GameMessage> decoded;
     std::size_t payload_bytes = 0;
     double heap_bytes_per_object = 0;
+    std::size_t next = 0;
 
     Scene(std::uint32_t objects, std::uint32_t active) {
         const std::int64_t heap_before = bench::live_bytes.load();
@@ -181,13 +185,20 @@ struct Scene {
     }
 };
 
-// Arguments: objects known, objects the traffic concerns. Building 100,000 objects is slow
-// next to a measurement, so each scene is built once.
-Scene& scene(const benchmark::State& state) {
-    static std::map<std::pair<std::int64_t, std::int64_t>, std::unique_ptr<Scene>> scenes;
-    auto& slot = scenes[{state.range(0), state.range(1)}];
-    if (!slot) slot = std::make_unique<Scene>(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
-    return *slot;
+// The scene of the benchmark `name` with arguments objects known and objects the traffic
+// concerns. Every benchmark changes the world it runs on, so each has its own; it is kept
+// across the runs of that benchmark (building 100,000 objects is slow next to a
+// measurement) and dropped when another benchmark asks for one.
+Scene& scene(const benchmark::State& state, const char* name) {
+    static std::tuple<const char*, std::int64_t, std::int64_t> key;
+    static std::unique_ptr<Scene> held;
+    const std::tuple<const char*, std::int64_t, std::int64_t> wanted{name, state.range(0), state.range(1)};
+    if (!held || key != wanted) {
+        held.reset();
+        held = std::make_unique<Scene>(static_cast<std::uint32_t>(state.range(0)), static_cast<std::uint32_t>(state.range(1)));
+        key = wanted;
+    }
+    return *held;
 }
 
 // The same traffic (1,000 active objects) into a small and a large world, and traffic that
@@ -205,41 +216,49 @@ void report(benchmark::State& state, const Scene& s, std::size_t allocations) {
 }
 
 // What handle_message's caller and its decoding step do: each payload in turn copied into
-// the vector the runtime takes and decoded; `then(scene, decoded)` does the rest.
+// the vector the runtime takes and decoded into one message kept with a scratch, as the
+// runtime keeps them; `then(scene, decoded)` does the rest. Set-up checks that this decode
+// gives every payload's message as a new decode does.
 template <class Then>
-void run_decoded(benchmark::State& state, Then then) {
-    Scene& s = scene(state);
-    std::size_t i = 0;
+void run_decoded(benchmark::State& state, const char* name, Then then) {
+    Scene& s = scene(state, name);
+    GameMessage m;
+    GameMessage::Scratch scratch;
+    for (std::size_t k = 0; k < s.payloads.size(); ++k) {
+        Reader r(s.payloads[k]);
+        if (!GameMessage::unpack_into(r, m, &scratch) || !(m == s.decoded[k])) {
+            return state.SkipWithError("decoding into a kept message differs from a new decode");
+        }
+    }
     const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
-        const Bytes& bytes = s.payloads[i];
+        const Bytes& bytes = s.payloads[s.next];
         std::vector<std::uint8_t> payload(bytes.begin(), bytes.end());
         Reader r(payload);
-        auto m = GameMessage::unpack(r);
+        if (!GameMessage::unpack_into(r, m, &scratch)) std::abort();
         then(s, m);
-        if (++i == s.payloads.size()) i = 0;
+        if (++s.next == s.payloads.size()) s.next = 0;
     }
     report(state, s, bench::allocations.load() - before);
 }
 
 // Baseline: the decoding alone.
 void BM_DecodeOnly(benchmark::State& state) {
-    run_decoded(state, [](Scene&, std::optional<GameMessage>& m) { benchmark::DoNotOptimize(m); });
+    run_decoded(state, "decode", [](Scene&, GameMessage& m) { benchmark::DoNotOptimize(m); });
 }
 BENCHMARK(BM_DecodeOnly)->Apply(sizes);
 
 // The world's share: the same messages, already decoded, applied by the world alone, its
 // events into a buffer kept from message to message as the runtime keeps it.
 void BM_WorldHandleMessage(benchmark::State& state) {
-    Scene& s = scene(state);
-    std::size_t i = 0;
+    Scene& s = scene(state, "world");
     WorldEvents events;
     const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         events.clear();
-        s.runtime.world.handle_message(s.decoded[i], events);
+        s.runtime.world.handle_message(s.decoded[s.next], events);
         benchmark::DoNotOptimize(events);
-        if (++i == s.decoded.size()) i = 0;
+        if (++s.next == s.decoded.size()) s.next = 0;
     }
     report(state, s, bench::allocations.load() - before);
 }
@@ -249,10 +268,9 @@ BENCHMARK(BM_WorldHandleMessage)->Apply(sizes);
 // the world of BM_WorldHandleMessage, in one loop.
 void BM_DecodeAndWorld(benchmark::State& state) {
     WorldEvents events;
-    run_decoded(state, [&](Scene& s, std::optional<GameMessage>& m) {
-        if (!m) return;
+    run_decoded(state, "decode and world", [&](Scene& s, GameMessage& m) {
         events.clear();
-        s.runtime.world.handle_message(*m, events);
+        s.runtime.world.handle_message(m, events);
         benchmark::DoNotOptimize(events);
     });
 }
@@ -262,7 +280,7 @@ BENCHMARK(BM_DecodeAndWorld)->Apply(sizes);
 // `subscribed` adds a front end that drains the view events after every message.
 // "allocs/msg" counts everything; "runtime allocs/msg" leaves out the payload copies.
 void run_runtime(benchmark::State& state, bool subscribed) {
-    Scene& s = scene(state);
+    Scene& s = scene(state, subscribed ? "runtime subscribed" : "runtime");
     std::optional<vornacle_core::client::ViewEventReceiver> front_end;
     if (subscribed) front_end.emplace(s.runtime.subscribe_client_view_events());
     std::size_t failures = 0;
@@ -272,10 +290,9 @@ void run_runtime(benchmark::State& state, bool subscribed) {
 
     asio::io_context io;
     auto drive = [&]() -> asio::awaitable<void> {
-        std::size_t i = 0;
         const std::size_t before = bench::allocations.load();
         for (auto _ : state) {
-            const Bytes& bytes = s.payloads[i];
+            const Bytes& bytes = s.payloads[s.next];
             // The front end's copy of the payload into the vector the runtime takes, counted
             // on its own as it is made (one allocation per message); moving it in allocates
             // nothing, so the rest of the count is the runtime's own.
@@ -288,7 +305,7 @@ void run_runtime(benchmark::State& state, bool subscribed) {
             if (front_end) {
                 while (front_end->try_recv().index() == 0) ++view_events;
             }
-            if (++i == s.payloads.size()) i = 0;
+            if (++s.next == s.payloads.size()) s.next = 0;
         }
         allocations = bench::allocations.load() - before;
     };

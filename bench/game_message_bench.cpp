@@ -3,12 +3,16 @@
 // bytes: memcpy, a minimal hand-written parser that returns owned strings and vectors,
 // and a minimal hand-written encoder of what that parser returns. The parser runs in the
 // two forms decode has: into new output per message, and into output kept across
-// messages. Every benchmark counts its heap allocations per message.
+// messages with the same storage per kind as the decode's scratch. The encoder writes into
+// one kept vector, as the encode side does. Set-up checks that each pair agrees: both
+// decoders read values that write back to the stream's bytes, and both encoders write the
+// same bytes. Every benchmark counts its heap allocations per message.
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -61,6 +65,9 @@ GameMessage description() {
     d.guid = Guid{0x50000001};
     for (std::uint32_t i = 1; i <= 60; ++i) d.properties.apply_raw_int(i, static_cast<std::int32_t>(i * 3));
     for (std::uint32_t i = 0; i < 40; ++i) d.inventory.push_back({Guid{0x80000000 + i}, 0});
+    // One spell bar, flagged as such: a description without the flag still reads the bar
+    // that follows and writes the flag back, so its bytes would not read back to themselves.
+    d.hotbar_spells.emplace_back();
     return GameMessage{GameMessage::GameEvent{GameEventMessage{d.guid, 1, GameEvent{GameEvent::PlayerDescription{d}}}}};
 }
 
@@ -100,6 +107,31 @@ void report(benchmark::State& state, std::size_t allocations_before) {
     state.counters["allocs/msg"] = static_cast<double>(bench::allocations.load() - allocations_before) / messages;
 }
 
+// Our encoder's bytes for the decoded stream, each checked against the message it came
+// from; empty when one differs.
+std::vector<Bytes> encoded_by_us() {
+    const Stream& s = stream();
+    std::vector<Bytes> out;
+    for (const Bytes& b : s.messages) {
+        Reader r(b);
+        out.push_back(to_bytes(*GameMessage::unpack(r)));
+        if (out.back() != b) return {};
+    }
+    return out;
+}
+
+// Decoding into one message with the scratch gives, message by message, what a new
+// decode gives.
+bool reused_decode_matches() {
+    GameMessage m;
+    GameMessage::Scratch scratch;
+    for (const Bytes& b : stream().messages) {
+        Reader r(b), again(b);
+        if (!GameMessage::unpack_into(r, m, &scratch) || !(m == *GameMessage::unpack(again))) return false;
+    }
+    return true;
+}
+
 void BM_DecodeMessages(benchmark::State& state) {
     const Stream& s = stream();
     const std::size_t before = bench::allocations.load();
@@ -117,6 +149,7 @@ BENCHMARK(BM_DecodeMessages);
 // The same stream decoded into one message the caller keeps, beside the scratch that keeps
 // the last record of each kind the stream meets.
 void BM_DecodeMessagesIntoReused(benchmark::State& state) {
+    if (!reused_decode_matches()) return state.SkipWithError("decoding into a kept message differs from a new decode");
     const Stream& s = stream();
     GameMessage m;
     GameMessage::Scratch scratch;
@@ -132,7 +165,10 @@ void BM_DecodeMessagesIntoReused(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeMessagesIntoReused);
 
+bool encoders_agree();
+
 void BM_EncodeMessages(benchmark::State& state) {
+    if (!encoders_agree()) return state.SkipWithError("the encoders' bytes differ from each other or the stream");
     const Stream& s = stream();
     std::vector<GameMessage> decoded;
     for (const Bytes& b : s.messages) {
@@ -181,9 +217,9 @@ BENCHMARK(BM_MemcpyMessages);
 // --- Baselines: a minimal hand-written parser and encoder of this stream --------------
 // They know only the shapes this stream holds, check only that bytes remain, and keep
 // what a caller would want owned (texts as strings, tables as vectors). The parser writes
-// into the caller's message, reusing the storage of a message of the same kind, as
-// unpack_into does. Setup checks that it consumes every message exactly, into new and
-// into reused output, and that the encoder writes it back byte for byte.
+// into the message a caller keeps: one message, or one message per kind (as the decode's
+// scratch keeps one record per kind), reusing the storage of the message it overwrites.
+// The encoder appends to the caller's vector, as the writer does.
 namespace minimal {
 
 struct Cursor {
@@ -254,6 +290,8 @@ struct Description {
     std::uint32_t equipped;
 };
 using Message = std::variant<Object, Position, Speech, Vital, Description>;
+// One message per kind, at the kind's index.
+using Kinds = std::array<Message, std::variant_size_v<Message>>;
 
 // The message's alternative T, kept when it already holds one, else made afresh.
 template <class T>
@@ -262,11 +300,22 @@ T& reuse(Message& out) {
     return out.emplace<T>();
 }
 
-bool parse(const Bytes& b, Message& out) {
+template <class T, std::size_t I = 0>
+constexpr std::size_t kind_of() {
+    if constexpr (std::is_same_v<T, std::variant_alternative_t<I, Message>>) {
+        return I;
+    } else {
+        return kind_of<T, I + 1>();
+    }
+}
+
+// Reads `b` into the record `place(std::type_identity<T>{})` gives for the opcode's kind.
+template <class Place>
+bool parse_at(const Bytes& b, Place place) {
     Cursor c{b.data(), b.data(), b.data() + b.size()};
     switch (c.get<std::uint32_t>()) {
     case 0xF745: {
-        Object& o = reuse<Object>(out);
+        Object& o = place(std::type_identity<Object>{});
         o.guid = c.get<std::uint32_t>();
         o.model = c.get<std::uint32_t>();  // a header without lists: four bytes
         o.physics_flags = c.get<std::uint32_t>();
@@ -285,7 +334,7 @@ bool parse(const Bytes& b, Message& out) {
         break;
     }
     case 0xF748: {
-        Position& p = reuse<Position>(out);
+        Position& p = place(std::type_identity<Position>{});
         p.guid = c.get<std::uint32_t>();
         p.flags = c.get<std::uint32_t>();
         p.cell = c.get<std::uint32_t>();
@@ -294,7 +343,7 @@ bool parse(const Bytes& b, Message& out) {
         break;
     }
     case 0x2BB: {
-        Speech& s = reuse<Speech>(out);
+        Speech& s = place(std::type_identity<Speech>{});
         c.text(s.message);
         c.text(s.sender_name);
         s.sender = c.get<std::uint32_t>();
@@ -302,14 +351,14 @@ bool parse(const Bytes& b, Message& out) {
         break;
     }
     case 0x2E9: {
-        Vital& v = reuse<Vital>(out);
+        Vital& v = place(std::type_identity<Vital>{});
         v.sequence = c.get<std::uint8_t>();
         v.vital = c.get<std::uint32_t>();
         v.current = c.get<std::uint32_t>();
         break;
     }
     case 0xF7B0: {
-        Description& d = reuse<Description>(out);
+        Description& d = place(std::type_identity<Description>{});
         d.target = c.get<std::uint32_t>();
         d.sequence = c.get<std::uint32_t>();
         if (c.get<std::uint32_t>() != 0x13) return false;
@@ -351,7 +400,20 @@ bool parse(const Bytes& b, Message& out) {
     return c.ok && c.p == c.end;
 }
 
-// Sized once per message, then every field stored without a check.
+// Into one message.
+bool parse(const Bytes& b, Message& out) {
+    return parse_at(b, [&out]<class T>(std::type_identity<T>) -> T& { return reuse<T>(out); });
+}
+
+// Into the message of its kind; `kind` tells which.
+bool parse(const Bytes& b, Kinds& kinds, std::size_t& kind) {
+    return parse_at(b, [&]<class T>(std::type_identity<T>) -> T& {
+        kind = kind_of<T>();
+        return reuse<T>(kinds[kind]);
+    });
+}
+
+// Stores at a pointer, with no check, into bytes the caller has sized exactly and zeroed.
 struct Out {
     std::uint8_t* p;
     std::uint8_t* begin;
@@ -360,9 +422,8 @@ struct Out {
         std::memcpy(p, &v, sizeof(T));
         p += sizeof(T);
     }
-    void align() {
-        while ((p - begin) % 4 != 0) *p++ = 0;
-    }
+    // Up to the next multiple of 4 from the start; the padding is zero already.
+    void align() { p += (0 - (p - begin)) & 3; }
     void text(const std::string& s) {
         put(static_cast<std::uint16_t>(s.size()));
         std::memcpy(p, s.data(), s.size());
@@ -379,92 +440,133 @@ struct Out {
     }
 };
 
-void encode(const Message& m, Bytes& bytes) {
-    std::size_t bound = 128;
-    if (const auto* d = std::get_if<Description>(&m)) {
-        bound += 8 * (d->ints.size() + d->inventory.size()) + 4 * d->spell_bars.front().size();
+// Counts the bytes Out would store.
+struct Size {
+    std::size_t n = 0;
+    template <class T>
+    void put(T) {
+        n += sizeof(T);
     }
-    if (const auto* s = std::get_if<Speech>(&m)) bound += s->message.size() + s->sender_name.size();
-    if (const auto* o = std::get_if<Object>(&m)) bound += o->name.size();
-    bytes.resize(bound);
-    Out o{bytes.data(), bytes.data()};
+    void align() { n = (n + 3) & ~std::size_t{3}; }
+    void text(const std::string& s) {
+        n += 2 + s.size();
+        align();
+    }
+    void packed(std::uint32_t v) { n += v > 0x7FFF ? 4 : 2; }
+};
+
+// The record `v` in wire order, into an Out or a Size.
+template <class O, class T>
+void store(O& o, const T& v) {
+    if constexpr (std::is_same_v<T, Object>) {
+        o.put(std::uint32_t{0xF745});
+        o.put(v.guid), o.put(v.model), o.put(v.physics_flags), o.put(v.physics_state);
+        for (float f : v.pos) o.put(f);
+        for (float f : v.velocity) o.put(f);
+        for (auto s : v.sequences) o.put(s);
+        o.align();
+        o.put(v.weenie_flags);
+        o.text(v.name);
+        o.packed(v.wcid);
+        o.packed(v.icon - kIconIdBase);
+        o.put(v.item_type), o.put(v.desc_flags);
+        o.align();
+    } else if constexpr (std::is_same_v<T, Position>) {
+        o.put(std::uint32_t{0xF748});
+        o.put(v.guid), o.put(v.flags), o.put(v.cell);
+        for (float f : v.frame) o.put(f);
+        for (auto s : v.sequences) o.put(s);
+    } else if constexpr (std::is_same_v<T, Speech>) {
+        o.put(std::uint32_t{0x2BB});
+        o.text(v.message);
+        o.text(v.sender_name);
+        o.put(v.sender), o.put(v.type);
+    } else if constexpr (std::is_same_v<T, Vital>) {
+        o.put(std::uint32_t{0x2E9});
+        o.put(v.sequence), o.put(v.vital), o.put(v.current);
+    } else {
+        o.put(std::uint32_t{0xF7B0});
+        o.put(v.target), o.put(v.sequence), o.put(std::uint32_t{0x13});
+        o.put(v.property_flags), o.put(v.wee_type);
+        o.put(static_cast<std::uint16_t>(v.ints.size())), o.put(v.buckets);
+        for (const auto& [k, x] : v.ints) o.put(k), o.put(x);
+        o.put(v.vector_flags), o.put(v.health), o.put(v.option_flags), o.put(v.options1);
+        o.put(static_cast<std::uint32_t>(v.spell_bars.front().size()));
+        for (std::uint32_t spell : v.spell_bars.front()) o.put(spell);
+        o.put(v.filters), o.put(v.options2);
+        o.put(static_cast<std::uint32_t>(v.inventory.size()));
+        for (const auto& [g, t] : v.inventory) o.put(g), o.put(t);
+        o.put(v.equipped);
+    }
+}
+
+// Appends `m` to `bytes`: sized exactly, then stored straight into the vector. A vector
+// grows only by bytes it zeroes, so the message's bytes are zeroed once (an upper bound is
+// not); the vector keeps its capacity from message to message, as the writer's does.
+void encode(const Message& m, Bytes& bytes) {
     std::visit(
-        [&o](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, Object>) {
-                o.put(std::uint32_t{0xF745});
-                o.put(v.guid), o.put(v.model), o.put(v.physics_flags), o.put(v.physics_state);
-                for (float f : v.pos) o.put(f);
-                for (float f : v.velocity) o.put(f);
-                for (auto s : v.sequences) o.put(s);
-                o.align();
-                o.put(v.weenie_flags);
-                o.text(v.name);
-                o.packed(v.wcid);
-                o.packed(v.icon - kIconIdBase);
-                o.put(v.item_type), o.put(v.desc_flags);
-                o.align();
-            } else if constexpr (std::is_same_v<T, Position>) {
-                o.put(std::uint32_t{0xF748});
-                o.put(v.guid), o.put(v.flags), o.put(v.cell);
-                for (float f : v.frame) o.put(f);
-                for (auto s : v.sequences) o.put(s);
-            } else if constexpr (std::is_same_v<T, Speech>) {
-                o.put(std::uint32_t{0x2BB});
-                o.text(v.message);
-                o.text(v.sender_name);
-                o.put(v.sender), o.put(v.type);
-            } else if constexpr (std::is_same_v<T, Vital>) {
-                o.put(std::uint32_t{0x2E9});
-                o.put(v.sequence), o.put(v.vital), o.put(v.current);
-            } else {
-                o.put(std::uint32_t{0xF7B0});
-                o.put(v.target), o.put(v.sequence), o.put(std::uint32_t{0x13});
-                o.put(v.property_flags), o.put(v.wee_type);
-                o.put(static_cast<std::uint16_t>(v.ints.size())), o.put(v.buckets);
-                for (const auto& [k, x] : v.ints) o.put(k), o.put(x);
-                o.put(v.vector_flags), o.put(v.health), o.put(v.option_flags), o.put(v.options1);
-                o.put(static_cast<std::uint32_t>(v.spell_bars.front().size()));
-                for (std::uint32_t spell : v.spell_bars.front()) o.put(spell);
-                o.put(v.filters), o.put(v.options2);
-                o.put(static_cast<std::uint32_t>(v.inventory.size()));
-                for (const auto& [g, t] : v.inventory) o.put(g), o.put(t);
-                o.put(v.equipped);
-            }
+        [&bytes](const auto& v) {
+            Size size;
+            store(size, v);
+            const std::size_t at = bytes.size();
+            bytes.resize(at + size.n);
+            Out o{bytes.data() + at, bytes.data()};
+            store(o, v);
         },
         m);
-    bytes.resize(static_cast<std::size_t>(o.p - bytes.data()));
 }
 
 }  // namespace minimal
 
+// The minimal parser's messages, each checked at set-up: read exactly, written back byte
+// for byte, and read again into a message kept per kind with nothing of the message it
+// overwrote remaining. Empty when a check fails.
+std::vector<minimal::Message> minimal_decoded_checked() {
+    std::vector<minimal::Message> out;
+    minimal::Kinds kinds;
+    Bytes again;
+    for (const Bytes& b : stream().messages) {
+        minimal::Message m;
+        std::size_t kind = 0;
+        if (!minimal::parse(b, m)) return {};
+        again.clear();
+        minimal::encode(m, again);
+        if (again != b) return {};
+        if (!minimal::parse(b, kinds, kind) || kind != m.index()) return {};
+        again.clear();
+        minimal::encode(kinds[kind], again);
+        if (again != b) return {};
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
 const std::vector<minimal::Message>& minimal_decoded() {
-    static const std::vector<minimal::Message> decoded = [] {
-        std::vector<minimal::Message> out;
-        // Reused output: the last message of each kind, so that every parse into it
-        // overwrites a message of its own kind.
-        std::array<minimal::Message, std::variant_size_v<minimal::Message>> last_of_kind;
-        Bytes again;
-        for (const Bytes& b : stream().messages) {
-            minimal::Message m;
-            if (!minimal::parse(b, m)) std::abort();  // the baseline must read the same stream
-            minimal::encode(m, again);
-            if (again != b) std::abort();  // and write it back exactly
-            minimal::Message& reused = last_of_kind[m.index()];
-            if (!minimal::parse(b, reused) || reused.index() != m.index()) std::abort();
-            minimal::encode(reused, again);
-            if (again != b) std::abort();  // nothing of the message it overwrote remains
-            out.push_back(std::move(m));
-        }
-        return out;
-    }();
+    static const std::vector<minimal::Message> decoded = minimal_decoded_checked();
     return decoded;
+}
+
+// Both encoders write each message of the stream as it came.
+bool encoders_agree() {
+    static const bool agree = [] {
+        const std::vector<Bytes> ours = encoded_by_us();
+        const auto& decoded = minimal_decoded();
+        if (ours.size() != stream().messages.size() || decoded.size() != ours.size()) return false;
+        Bytes theirs;
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            theirs.clear();
+            minimal::encode(decoded[i], theirs);
+            if (theirs != ours[i]) return false;
+        }
+        return true;
+    }();
+    return agree;
 }
 
 // Beside BM_DecodeMessages: new output for each message.
 void BM_MinimalOwnedParser(benchmark::State& state) {
+    if (minimal_decoded().empty()) return state.SkipWithError("the minimal parser does not read the stream back");
     const Stream& s = stream();
-    minimal_decoded();
     const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         for (const Bytes& b : s.messages) {
@@ -477,28 +579,33 @@ void BM_MinimalOwnedParser(benchmark::State& state) {
 }
 BENCHMARK(BM_MinimalOwnedParser);
 
-// Beside BM_DecodeMessagesIntoReused: one message the caller keeps.
+// Beside BM_DecodeMessagesIntoReused: one message per kind the caller keeps, as the
+// scratch keeps one record per kind.
 void BM_MinimalOwnedParserIntoReused(benchmark::State& state) {
+    if (minimal_decoded().empty()) return state.SkipWithError("the minimal parser does not read the stream back");
     const Stream& s = stream();
-    minimal_decoded();
-    minimal::Message m;
+    minimal::Kinds kinds;
+    std::size_t kind = 0;
     const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         for (const Bytes& b : s.messages) {
-            benchmark::DoNotOptimize(minimal::parse(b, m));
-            benchmark::DoNotOptimize(m);
+            benchmark::DoNotOptimize(minimal::parse(b, kinds, kind));
+            benchmark::DoNotOptimize(kinds[kind]);
         }
     }
     report(state, before);
 }
 BENCHMARK(BM_MinimalOwnedParserIntoReused);
 
+// Beside BM_EncodeMessages: one vector the caller keeps, cleared before each message.
 void BM_MinimalEncoder(benchmark::State& state) {
+    if (!encoders_agree()) return state.SkipWithError("the encoders' bytes differ from each other or the stream");
     const auto& decoded = minimal_decoded();
     Bytes out;
     const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
         for (const minimal::Message& m : decoded) {
+            out.clear();
             minimal::encode(m, out);
             benchmark::DoNotOptimize(out.data());
         }

@@ -1,5 +1,6 @@
 // Packet assembly: game actions numbered, wrapped, checksummed and handed to an
-// in-memory transport, beside a bare copy of the same datagram bytes. One task per
+// in-memory transport, beside a bare copy of as many bytes as the session's datagram holds,
+// into a buffer kept from copy to copy as the session keeps its own. One task per
 // packet, and one task sending 1,000 actions in a row (the steady state: the retransmit
 // cache is full and recycles, so a packet should allocate nothing).
 #include <atomic>
@@ -68,16 +69,30 @@ void BM_SendThousandActionsFromOneTask(benchmark::State& state) {
 }
 BENCHMARK(BM_SendThousandActionsFromOneTask)->Unit(benchmark::kMicrosecond);
 
-// Baseline: copying a datagram of the same size into a fresh buffer.
+// The size of the datagram that carries kAction, as the session sends it.
+std::size_t action_datagram_size() {
+    asio::io_context io;
+    Session session = Session::new_test();
+    asio::co_spawn(io, session.send_action(kAction), asio::detached);
+    io.run();
+    return static_cast<std::size_t>(session.bytes_out);
+}
+
+// Baseline: copying a datagram of the same size into a kept buffer.
 void BM_CopyDatagram(benchmark::State& state) {
-    const std::vector<std::uint8_t> datagram(20 + 16 + 12 + 2 + 13 + 1, 0x5A);
+    const std::vector<std::uint8_t> datagram(action_datagram_size(), 0x5A);
+    std::vector<std::uint8_t> copy;
     std::size_t bytes = 0;
+    const std::size_t before = bench::allocations.load();
     for (auto _ : state) {
-        std::vector<std::uint8_t> copy(datagram);
+        copy.assign(datagram.begin(), datagram.end());
         benchmark::DoNotOptimize(copy.data());
         bytes += copy.size();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    state.counters["allocs/packet"] =
+        static_cast<double>(bench::allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["datagram bytes"] = static_cast<double>(datagram.size());
 }
 BENCHMARK(BM_CopyDatagram);
 

@@ -79,7 +79,9 @@ void BM_EntitiesInRange(benchmark::State& state) {
 }
 BENCHMARK(BM_EntitiesInRange)->Arg(1'000)->Arg(10'000)->Arg(100'000);
 
-// Baseline: the distances of the same nine landblocks' entities, laid out flat in advance.
+// Baseline: the distances of the same nine landblocks' entities, laid out flat in advance,
+// into a list kept from query to query as the query's is. Set-up checks that both find the
+// same entities for every pose.
 void BM_EntitiesInRangeFlatBaseline(benchmark::State& state) {
     const World world(static_cast<std::size_t>(state.range(0)));
     const auto poses = world.poses();
@@ -93,16 +95,28 @@ void BM_EntitiesInRangeFlatBaseline(benchmark::State& state) {
             if (std::abs(dx) <= 1 && std::abs(dy) <= 1) nearby[p].push_back({Guid{static_cast<std::uint32_t>(e + 1)}, global_point(at)});
         }
     }
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const std::size_t p = i++ % kPoses;
+    std::vector<Guid> guids;
+    const auto query = [&](std::size_t p) {
         const Vector3 centre = global_point(poses[p]);
-        std::vector<Guid> guids;
+        guids.clear();
         for (const auto& [guid, point] : nearby[p]) {
             if (kRange >= (point - centre).length()) guids.push_back(guid);
         }
+    };
+    std::vector<Guid> expected;
+    for (std::size_t p = 0; p < kPoses; ++p) {
+        query(p);
+        world.scene.get_entities_in_range(poses[p], kRange, expected);
+        if (guids != expected) return state.SkipWithError("the baseline finds other entities than the query");
+    }
+    std::size_t i = 0;
+    const std::size_t before = bench::allocations.load();
+    for (auto _ : state) {
+        query(i++ % kPoses);
         benchmark::DoNotOptimize(guids.data());
     }
+    state.counters["allocs/query"] =
+        static_cast<double>(bench::allocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EntitiesInRangeFlatBaseline)->Arg(1'000)->Arg(10'000)->Arg(100'000);
 
