@@ -34,9 +34,13 @@ void Writer::grow(std::size_t n) {
     end_ = begin_ + n;
 }
 
-void Writer::finish() {
+void Writer::hand_over() {
     try {
-        release();
+        if (begin_ == block_.data()) {
+            out_.insert(out_.end(), begin_, cur_);
+        } else {
+            out_.resize(offset(cur_));
+        }
     } catch (...) {
         drop();
         throw;
@@ -52,14 +56,6 @@ void Writer::drop() noexcept {
     cur_ = end_ = begin_ = nullptr;
     // Shrinking never allocates.
     if (out_.size() > start_) out_.resize(start_);
-}
-
-void Writer::release() {
-    if (begin_ == block_.data()) {
-        out_.insert(out_.end(), begin_, cur_);
-    } else {
-        out_.resize(offset(cur_));
-    }
 }
 
 namespace {

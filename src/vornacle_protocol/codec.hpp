@@ -277,7 +277,7 @@ public:
         // them when it cannot.
         VORNACLE_FORCE_INLINE void close() {
             closed_ = true;
-            if (--w_.depth_ == 0 && w_.cur_ != nullptr) w_.finish();
+            if (--w_.depth_ == 0) w_.settle();
         }
         VORNACLE_FORCE_INLINE ~RecordScope() {
             assert(closed_ || std::uncaught_exceptions() > 0);
@@ -332,9 +332,6 @@ private:
     // and the cursor and end point into the writer's block, or for a piece larger than it,
     // into `n` bytes the vector grows by.
     void grow(std::size_t n);
-    // The outermost record's end: its bytes into the vector, or when that cannot allocate,
-    // the record dropped and std::bad_alloc passed on.
-    void finish();
     // A scope left without closing: the outermost drops its record.
     void abandon() noexcept;
     // Drops the room and trims the vector to what it held before the outermost record.
@@ -348,13 +345,12 @@ private:
     }
     // Hands the written bytes of the room to the vector and drops the room.
     VORNACLE_FORCE_INLINE void settle() {
-        if (cur_ == nullptr) return;
-        release();
-        cur_ = end_ = begin_ = nullptr;
+        if (cur_ != nullptr) hand_over();
     }
-    // The written bytes of the room into the vector: appended from the block, or kept in the
-    // vector's own room with the rest trimmed.
-    void release();
+    // `settle` with room held: its bytes appended from the block, or kept in the vector's own
+    // room with the rest trimmed. When that cannot allocate, the record is dropped and
+    // std::bad_alloc passed on.
+    void hand_over();
 
     // Big enough that most messages fit in one block; it is never initialised.
     static constexpr std::size_t kBlock = 512;

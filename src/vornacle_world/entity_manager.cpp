@@ -70,12 +70,11 @@ void EntityManager::insert(Entity&& entity) {
     const Guid guid = entity.guid;
     const Links links = Links::of(entity);
     if (const std::uint32_t known = find_slot(guid); known != kNoSlot) {
-        // A replace: the new links are listed before the old ones go, so a failure leaves the
-        // old entity under its old links; the rest cannot fail.
+        // A replace: a failure to list the new links leaves the old entity under its old
+        // ones; the rest cannot fail.
         Slot& s = slot_at(known);
         if (links != s.links) {
-            link(guid, links);
-            unlink(guid, s.links);
+            relist(guid, s.links, guid, links);
             s.links = links;
         }
         *s.entity = std::move(entity);
@@ -128,14 +127,13 @@ void EntityManager::relink(std::uint32_t slot, Guid key) noexcept {
     }
     const Links now = Links::of(*s.entity);
     if (guid == key && now == s.links) return;
-    unlink(key, s.links);
-    s.links = now;
     try {
-        link(guid, s.links);
+        relist(key, s.links, guid, now);
     } catch (const std::bad_alloc&) {
         children_.clear();
         children_stale_ = true;
     }
+    s.links = now;
 }
 
 namespace {
@@ -168,6 +166,12 @@ void EntityManager::link(Guid child, const Links& links) {
         unlink(child, {undone(0), undone(1), undone(2)});
         throw;
     }
+}
+
+void EntityManager::relist(Guid was, const Links& before, Guid child, const Links& links) {
+    // Listed before the old entries go, so that a failure leaves them all in place.
+    link(child, links);
+    unlink(was, before);
 }
 
 void EntityManager::unlink(Guid child, const Links& links) noexcept {

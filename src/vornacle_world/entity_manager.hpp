@@ -196,6 +196,9 @@ private:
     void link(Guid child, const Links& links);
     // Allocates nothing.
     void unlink(Guid child, const Links& links) noexcept;
+    // The child listed under `links` in place of `was` under `before`; throws with the index
+    // as it was.
+    void relist(Guid was, const Links& before, Guid child, const Links& links);
     // For every holder, the entities that name it.
     using ChildrenIndex = std::unordered_map<Guid, std::vector<Guid>>;
     // The children index, built again from the entities if it was set aside.
