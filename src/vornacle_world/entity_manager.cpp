@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 
 namespace vornacle_world {
 
@@ -27,7 +28,12 @@ std::uint32_t EntityManager::take_free_slot() {
         // its slots are made: a page listed without them is dropped from the list above.
         auto given_back = std::ranges::find_if(pages_, [](const Page& p) { return !p.slots; });
         const auto index = static_cast<std::uint32_t>(given_back - pages_.begin());
-        if (given_back == pages_.end()) pages_.emplace_back();
+        if (given_back == pages_.end()) {
+            // Room on the open list for every page, made while an insert can still fail:
+            // freeing a slot lists its page there, and cannot.
+            if (open_pages_.capacity() == pages_.size()) open_pages_.reserve(2 * pages_.size() + 1);
+            pages_.emplace_back();
+        }
         open_pages_.push_back(index);
         Page& page = pages_[index];
         page.open_listed = true;
@@ -41,7 +47,7 @@ std::uint32_t EntityManager::take_free_slot() {
     return index << kPageBits | bit;
 }
 
-void EntityManager::release_slot(std::uint32_t slot) {
+void EntityManager::release_slot(std::uint32_t slot) noexcept {
     const std::uint32_t index = slot >> kPageBits;
     Page& page = pages_[index];
     page.used &= ~(std::uint64_t{1} << (slot & (kPageSize - 1)));
@@ -50,6 +56,7 @@ void EntityManager::release_slot(std::uint32_t slot) {
         return;
     }
     if (!page.open_listed) {
+        assert(open_pages_.size() < open_pages_.capacity());
         page.open_listed = true;
         open_pages_.push_back(index);
     }
@@ -98,7 +105,7 @@ void EntityManager::insert(Entity&& entity) {
     s.links = links;
 }
 
-std::optional<Entity> EntityManager::remove(Guid guid) {
+std::optional<Entity> EntityManager::remove(Guid guid) noexcept {
     const std::optional<std::uint32_t> taken = index_.take(guid);
     if (!taken) return std::nullopt;
     const std::uint32_t slot = *taken;

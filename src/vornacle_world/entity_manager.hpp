@@ -36,9 +36,10 @@ namespace vornacle_world {
 // stale.
 //
 // An insert that cannot allocate throws and leaves the manager as it was, whether it adds an
-// entity or replaces one; a moved-from manager is empty. A dropped handle cannot report a
-// failure, so when the index cannot take its entity's new links it is set aside and built
-// again from the entities when next read, where a failure can reach the caller.
+// entity or replaces one; a removal needs no memory; a moved-from manager is empty. A
+// dropped handle cannot report a failure, so when the index cannot take its entity's new
+// links it is set aside and built again from the entities when next read, where a failure
+// can reach the caller.
 class EntityManager {
 public:
     // Write access to one entity (or none). Dropping it re-reads the entity's container,
@@ -134,7 +135,8 @@ public:
     // it takes.
     void insert(Entity&& entity);
     void insert(const Entity& entity) { insert(Entity(entity)); }
-    std::optional<Entity> remove(Guid guid);
+    // Hands the entity back; needs no memory, so it cannot fail.
+    std::optional<Entity> remove(Guid guid) noexcept;
     // The guid table holds one key per known entity.
     std::size_t size() const { return index_.size(); }
     bool empty() const { return index_.empty(); }
@@ -186,7 +188,8 @@ private:
         return slot ? *slot : kNoSlot;
     }
     std::uint32_t take_free_slot();
-    void release_slot(std::uint32_t slot);
+    // Lists the slot's page as open without allocating: the list has room for every page.
+    void release_slot(std::uint32_t slot) noexcept;
 
     // Brings the guid table, the slot's recorded links and the children index in line with
     // the entity a handle made for `key` wrote. Throws nothing: an index that cannot take the
@@ -207,7 +210,9 @@ private:
     ChildrenIndex walk_children() const;
 
     std::vector<Page> pages_;
-    std::vector<std::uint32_t> open_pages_;  // pages that may have a free slot, the last tried first
+    // Pages that may have a free slot, the last tried first, each once; its capacity is never
+    // below the number of pages.
+    std::vector<std::uint32_t> open_pages_;
     vornacle_common::FlatHashMap<Guid, std::uint32_t> index_;  // guid -> slot
     // Kept current by every write, but for one case: a handle dropped without memory for the
     // index, which empties it and marks it stale until `children` builds it again.

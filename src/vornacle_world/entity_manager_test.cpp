@@ -232,6 +232,60 @@ TEST(WorldEntityManager, AHandleDroppedWithoutMemoryLeavesTheIndexRight) {
     EXPECT_TRUE(entities.children_index_consistent());
 }
 
+// Freeing a slot lists its page as open again, and must not allocate: with the first page
+// full and the list of open pages at its capacity, a removal without memory still hands its
+// entity back, and a handle that renames its entity onto a known guid still drops cleanly.
+// Either way the freed slot is the one the next insert takes.
+TEST(WorldEntityManager, FreeingASlotNeedsNoMemory) {
+    constexpr Guid kChest{0x70000001};
+    std::vector<Guid> rest;  // the walk once entity 1 has gone: 2 to 100
+    for (std::uint32_t i = 2; i <= 100; ++i) rest.push_back(Guid{i});
+    std::vector<Guid> renamed = rest;
+    renamed[70 - 2] = Guid{1};  // entity 70, known as 1 in its own slot
+
+    struct Case {
+        const char* what;
+        void (*free_first)(EntityManager&);
+        const std::vector<Guid>& walk;
+    };
+    const Case cases[] = {
+        {"a removal",
+         [](EntityManager& entities) {
+             const std::optional<Entity> removed = [&] {
+                 HeapRefusal refusal;
+                 return entities.remove(Guid{1});
+             }();
+             ASSERT_TRUE(removed.has_value());
+             EXPECT_EQ(removed->guid, Guid{1});
+         },
+         rest},
+        {"a handle renaming its entity onto a known guid",
+         [](EntityManager& entities) {
+             std::optional<EntityManager::Handle> handle(entities.get_mut(Guid{70}));
+             (*handle)->guid = Guid{1};
+             HeapRefusal refusal;
+             handle.reset();
+         },
+         renamed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EntityManager entities;
+        for (std::uint32_t i = 1; i <= 100; ++i) {
+            Entity entity = named(Guid{i});
+            if (i == 1) entity.set_container_id(kChest);
+            entities.insert(std::move(entity));
+        }
+        c.free_first(entities);
+        EXPECT_EQ(walked(entities), c.walk);
+        EXPECT_TRUE(entities.children_of(kChest).empty());
+        EXPECT_TRUE(entities.children_index_consistent());
+
+        entities.insert(named(Guid{1000}));
+        EXPECT_EQ(walked(entities).front(), Guid{1000});
+    }
+}
+
 TEST(WorldEntityManager, AMovedFromManagerIsEmptyAndTakesNewEntities) {
     constexpr Guid kChest{0x70000001};
     EntityManager entities;
