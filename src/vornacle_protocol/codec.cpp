@@ -172,11 +172,13 @@ void write_string16(Writer& w, std::string_view text) {
 }
 
 void write_string32(Writer& w, std::string_view text) {
+    Writer::RecordScope scope(w);
     const auto n = static_cast<std::uint32_t>(text.size());
     w.scalar(n + 1);
     w.scalar(static_cast<std::uint8_t>(n & 0xFF));
     w.bytes({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     w.align4();
+    scope.close();
 }
 
 }  // namespace vornacle_protocol

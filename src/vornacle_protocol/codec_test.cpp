@@ -412,5 +412,35 @@ TEST(ProtocolCodec, AnEncodedTextThatCannotAllocateLeavesTheVectorAsItWas) {
     EXPECT_EQ(out, (Bytes{0x77, 4, 3, 2, 1, 4, 0, 'c', 'a', 'f', 0xE9, 0}));
 }
 
+// A text written on its own, outside any record, is a record of its own: refused partway, it
+// leaves nothing of itself in the vector.
+TEST(ProtocolCodec, ATextWrittenOutsideARecordThatCannotAllocateLeavesTheVectorAsItWas) {
+    const std::string text(3000, 'x');
+    struct Case {
+        const char* what;
+        void (*write)(Writer&, std::string_view);
+    };
+    for (const Case& c : {Case{"string16", write_string16}, Case{"string32", write_string32}}) {
+        SCOPED_TRACE(c.what);
+        const Bytes before{1, 2, 3, 4};
+        Bytes expected = before;
+        {
+            Writer w(expected);
+            c.write(w, text);
+        }
+        Bytes out = before;
+        out.reserve(16);  // room for the length, not for the text
+        Writer w(out);
+        {
+            HeapRefusal refusal;
+            EXPECT_THROW(c.write(w, text), std::bad_alloc);
+        }
+        EXPECT_EQ(out, before);
+        EXPECT_EQ(w.size(), before.size());
+        c.write(w, text);
+        EXPECT_EQ(out, expected);
+    }
+}
+
 }  // namespace
 }  // namespace vornacle_protocol
