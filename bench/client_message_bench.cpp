@@ -9,12 +9,18 @@
 // traffic into 1,000 and into 100,000 objects shows what the world's size costs; traffic
 // that churns through 10,000 objects of the large world shows what cold memory costs.
 // Each benchmark has a scene of its own, so that no figure depends on what ran before it, and
-// the baselines decode as the runtime does: into one kept message, with a scratch.
+// the baselines decode as the runtime does: into one kept message, with a scratch. For the
+// same reason the heap keeps the memory it frees, as a long-running client's heap does
+// once warm, rather than hand it back to the system whenever its top is free: whether it
+// did so otherwise hung on what earlier benchmarks had left on the heap.
 //
 // Apart from the stream, objects the world does not know yet are created one by one, with
 // the allocations and heap each costs, beside a plain map that keeps what a create says.
+#include <malloc.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +49,9 @@ using vornacle_common::WorldPosition;
 using vornacle_core::client::ClientRuntime;
 using vornacle_core::client::ClientState;
 using vornacle_world::WorldEvents;
+
+// Set before any benchmark runs: glibc's threshold for trimming the top of the heap.
+[[maybe_unused]] const int kHeapKeepsFreedMemory = mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
 
 constexpr Guid kPlayer{0x50000001};
 constexpr std::uint32_t kFirstObject = 0x80000000;
@@ -342,7 +351,10 @@ const std::vector<GameMessage>& new_object_creates() {
 // does not know the object. Each batch of 1,000 creates starts from a new store, built and
 // torn down outside the timing, so the store never holds more than a world of 1,000. The
 // allocations and the heap kept are counted over whole batches, so they include the
-// store's growth from empty.
+// store's growth from empty. The figure is a create into warm memory: the heap the last
+// store gave back. A heap handing it to the system would make each batch fault in about
+// 250 fresh pages, four times the time of the creates themselves; that cost is the
+// kernel's and the allocator's, so it is not reported.
 template <class Make, class Create>
 void run_creates(benchmark::State& state, Make make, Create create) {
     const auto& creates = new_object_creates();
